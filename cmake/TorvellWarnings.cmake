@@ -1,0 +1,21 @@
+# Warnings are errors in the project's own code; third-party headers come in as system headers.
+function(torvell_warnings target)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Wpedantic -Wshadow -Wfloat-conversion -Wnon-virtual-dtor -Werror)
+endfunction()
+
+# Same, but tolerant of the conversions that JUCE-facing code cannot avoid.
+function(torvell_warnings_juce target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+endfunction()
+
+# One static library per engine folder: every .cpp in it, public headers found from engine/.
+function(torvell_engine_module name folder)
+    file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/engine")
+    torvell_warnings(${name})
+    if(ARGN)
+        target_link_libraries(${name} PUBLIC ${ARGN})
+    endif()
+endfunction()

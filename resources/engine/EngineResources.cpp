@@ -1,0 +1,5 @@
+// Anchor for the engine resource library; the generated tables and texts sit beside it.
+namespace torvell::resources
+{
+int engineResourcesVersion() { return 1; }
+}

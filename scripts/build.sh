@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up, builds the plug-in and runs its main job.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/configure.sh"
+cmake --build "$root/build" --parallel "$(nproc)"
+
+# Install the bundles where Linux hosts look for them.
+vst3="$root/build/shell/TORVELL_artefacts/Release/VST3/TORVELL.vst3"
+lv2="$root/build/torvell.lv2"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2"
+rm -rf "$HOME/.vst3/TORVELL.vst3" "$HOME/.lv2/torvell.lv2"
+cp -r "$vst3" "$HOME/.vst3/"
+cp -r "$lv2" "$HOME/.lv2/"
+echo "Installed VST3: $HOME/.vst3/TORVELL.vst3"
+echo "Installed LV2:  $HOME/.lv2/torvell.lv2"
