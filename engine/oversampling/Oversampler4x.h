@@ -1,0 +1,27 @@
+#pragma once
+
+#include "oversampling/HalfbandDownsampler.h"
+#include "oversampling/HalfbandUpsampler.h"
+
+namespace torvell
+{
+
+// Two cascaded interpolators and two cascaded decimators: one host sample becomes four model-rate
+// samples and four model-rate results become one host sample. The round trip delays by 39.75 samples.
+struct Oversampler4x
+{
+    HalfbandUpsampler up1;
+    HalfbandUpsampler up2;
+    HalfbandDownsampler down1;
+    HalfbandDownsampler down2;
+
+    void reset();
+
+    // q[0..3] receive the four model-rate samples in time order.
+    void upsample (float x, float q[4]);
+
+    // r[0..3] are the model's four results in time order.
+    float downsample (const float r[4]);
+};
+
+} // namespace torvell
