@@ -4,6 +4,7 @@
 #include "EngineInstance.h"
 #include "Ports.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,15 +44,31 @@ public:
     LV2_Handle raw() const { return handle; }
     float& control (Port p) { return controls[p]; }
 
-    // Runs one block in place on left and right; a mono block leaves in_r unconnected.
-    void run (std::vector<float>& left, std::vector<float>& right, bool monoInput = false)
+    // Binds the audio ports for in-place processing; a mono block leaves in_r unconnected.
+    void connectAudio (std::vector<float>& left, std::vector<float>& right, bool monoInput = false)
     {
         const LV2_Descriptor* d = engineDescriptor();
         d->connect_port (handle, portInL, left.data());
         d->connect_port (handle, portOutL, left.data());
         d->connect_port (handle, portInR, monoInput ? nullptr : right.data());
         d->connect_port (handle, portOutR, right.data());
-        d->run (handle, static_cast<uint32_t> (left.size()));
+    }
+
+    void runFrames (uint32_t n) { engineDescriptor()->run (handle, n); }
+
+    // Runs one block in place on left and right.
+    void run (std::vector<float>& left, std::vector<float>& right, bool monoInput = false)
+    {
+        connectAudio (left, right, monoInput);
+        runFrames (static_cast<uint32_t> (left.size()));
+    }
+
+    // Runs one block of a constant level on both channels and returns the two outputs.
+    std::pair<std::vector<float>, std::vector<float>> runConstant (size_t n, float level = 1.0f)
+    {
+        std::vector<float> l (n, level), r (n, level);
+        run (l, r);
+        return { l, r };
     }
 
     // Runs a whole stream through blocks of the given size, returning both outputs.
