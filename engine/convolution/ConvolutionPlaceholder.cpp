@@ -1,2 +1,0 @@
-// Keeps the convolution library non-empty until the folded transform lands.
-namespace torvell { int convolutionPlaceholder() { return 0; } }

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+
+namespace torvell
+{
+
+// Folded, twisted complex FFT used by the partitioned convolvers.
+//
+// A real frame of 2B samples is folded into B complex values (z[n] = frame[n] + i frame[n + B]),
+// twisted by e^(i pi n / 2B) and transformed with a B-point complex FFT. Multiplying two such
+// spectra bin by bin and transforming back gives their 2B-point negacyclic convolution; with one
+// operand zero in its second half, the second half of that result is the overlap-save output.
+//
+// Spectra are split: B real parts in one array, B imaginary parts in another.
+//
+// Transform: radix-4 decimation in frequency, with one radix-2 stage first when log2(B) is odd.
+// Forward uses kernel e^(-2 pi i k n / B) and inverse e^(+2 pi i k n / B); neither scales.
+// The forward transform leaves its bins in digit-reversed order: with stage radices
+// r1, r2, ... (r1 = 2 or 4, the rest 4), frequency k = k1 + r1 k2 + r1 r2 k3 + ... sits at
+// position k1 (B / r1) + k2 (B / (r1 r2)) + ... The inverse takes the bins in that order and
+// returns time samples in natural order, so products are formed bin by bin without reordering.
+//
+// Split form, for spreading one transform over several calls: the forward transform is
+// forwardFirstPass followed by forwardSubTransform(q) for q = 0..subTransformCount - 1 (each on
+// its own contiguous B / r1 block, any order); the inverse is inverseSubTransform(q) for every q
+// followed by inverseLastPass. The results are bit-identical to forward and inverse.
+//
+// All tables are computed in double precision and stored as floats. They live inline in the
+// caller's record: nothing is allocated, and prepare() is the only place that evaluates cos/sin.
+
+constexpr uint32_t maxFoldedFftSize = 1024;
+
+namespace foldedfft
+{
+// Untemplated kernels behind FoldedFft<B>; n is the transform size, a power of two 1..1024.
+void fillTables (uint32_t n, float* twistCos, float* twistSin, float* twiddleRe, float* twiddleIm);
+void foldAndTwist (uint32_t n, const float* twistCos, const float* twistSin,
+                   const float* frame, float* re, float* im);
+void untwistSecondHalf (uint32_t n, const float* twistCos, const float* twistSin,
+                        const float* re, const float* im, float* out);
+void untwistBothHalves (uint32_t n, const float* twistCos, const float* twistSin,
+                        const float* re, const float* im, float* out);
+uint32_t subTransformCount (uint32_t n);
+void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q);
+void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q);
+void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+} // namespace foldedfft
+
+// Tables and operations of one B-point folded transform. Call prepare() once before use.
+template <uint32_t B>
+struct FoldedFft
+{
+    static_assert (B >= 1 && B <= maxFoldedFftSize && (B & (B - 1)) == 0,
+                   "transform size must be a power of two up to 1024");
+
+    static constexpr uint32_t size = B;
+
+    float twistCos[B] = {}; // cos(pi n / 2B)
+    float twistSin[B] = {}; // sin(pi n / 2B)
+    float twiddleRe[B] = {}; // per-stage twiddles cos(-2 pi j / L), contiguous by stage
+    float twiddleIm[B] = {}; // matching sin(-2 pi j / L)
+
+    void prepare() { foldedfft::fillTables (B, twistCos, twistSin, twiddleRe, twiddleIm); }
+
+    // frame: 2B real samples (older half first). Writes the folded, twisted B complex values.
+    void foldAndTwist (const float* frame, float* re, float* im) const
+    {
+        foldedfft::foldAndTwist (B, twistCos, twistSin, frame, re, im);
+    }
+
+    // Fold, twist and forward-transform a 2B-sample frame into a spectrum.
+    void transformFrame (const float* frame, float* re, float* im) const
+    {
+        foldAndTwist (frame, re, im);
+        forward (re, im);
+    }
+
+    // After inverse(): the second half of the 2B-point result, B samples (overlap-save output).
+    void untwistSecondHalf (const float* re, const float* im, float* out) const
+    {
+        foldedfft::untwistSecondHalf (B, twistCos, twistSin, re, im, out);
+    }
+
+    // After inverse(): the whole 2B-point negacyclic result, first half then second.
+    void untwistBothHalves (const float* re, const float* im, float* out) const
+    {
+        foldedfft::untwistBothHalves (B, twistCos, twistSin, re, im, out);
+    }
+
+    void forward (float* re, float* im) const { foldedfft::forward (B, twiddleRe, twiddleIm, re, im); }
+    void inverse (float* re, float* im) const { foldedfft::inverse (B, twiddleRe, twiddleIm, re, im); }
+
+    static uint32_t subTransformCount() { return foldedfft::subTransformCount (B); }
+
+    void forwardFirstPass (float* re, float* im) const
+    {
+        foldedfft::forwardFirstPass (B, twiddleRe, twiddleIm, re, im);
+    }
+    void forwardSubTransform (float* re, float* im, uint32_t q) const
+    {
+        foldedfft::forwardSubTransform (B, twiddleRe, twiddleIm, re, im, q);
+    }
+    void inverseSubTransform (float* re, float* im, uint32_t q) const
+    {
+        foldedfft::inverseSubTransform (B, twiddleRe, twiddleIm, re, im, q);
+    }
+    void inverseLastPass (float* re, float* im) const
+    {
+        foldedfft::inverseLastPass (B, twiddleRe, twiddleIm, re, im);
+    }
+};
+
+} // namespace torvell
