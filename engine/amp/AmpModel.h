@@ -1,19 +1,56 @@
 #pragma once
 
+#include "amp/BiasShift.h"
+#include "amp/DetectorCoupling.h"
+#include "amp/FirstOrderHighPass.h"
+#include "amp/KneeShaper.h"
+#include "oversampling/Oversampler4x.h"
+
 namespace torvell
 {
 
-// One channel of the valve amplifier at 4x the host rate. Pass-through placeholder.
+// One channel of the valve amplifier, run at 4x the host rate: input coupling, preamplifier
+// curve, interstage coupling and clipper, push-pull output stage with bias shift and crossover,
+// power curve and output clipper. Both channels always step together, in lockstep.
 struct AmpModel
 {
     double fs4 = 4.0;
-    float age = 1.0f;
+    float age = 1.0f;    // output-stage age, 0.1 .. 1, written every host sample
 
+    float inputCouplingState = 0.0f;
+    float hp1State = 0.0f;
+    float interstageState = 0.0f;
+    float hp2State = 0.0f;
+    float biasEnvState = 0.0f;
+    float hp3State = 0.0f;
+
+    KneeShaper interstageShaper { 0.5466103f, 0.015173987f, 0.10580671f, 60.309025f, 22.092897f, -0.462865f };
+    KneeShaper outputShaper { 0.51789117f, 0.28978568f, 8.648363f, 2.3056812f, 0.031532954f, 33.336773f };
+
+    FirstOrderHighPass highPass1;
+    FirstOrderHighPass highPass2;
+    FirstOrderHighPass highPass3;
+    BiasShift biasShift;
+
+    DetectorCoupling inputCoupling;
+    DetectorCoupling interstageCoupling;
+
+    Oversampler4x oversampler;
+
+    // Computes every coefficient for the model rate and clears all signal memory.
     void prepare (double modelRate);
+
+    // Clears the six states and the oversamplers' delay lines; coefficients and age stay.
     void reset();
 
-    // One host-rate sample of both channels.
+    // One model-rate sample of both channels.
+    static void stepPair (AmpModel& left, AmpModel& right, float uL, float uR, float& vL, float& vR);
+
+    // One host-rate sample of both channels, through the 4x oversamplers.
     static void processPair (AmpModel& left, AmpModel& right, float xL, float xR, float& yL, float& yR);
+
+private:
+    float step (float u);
 };
 
 } // namespace torvell

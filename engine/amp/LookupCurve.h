@@ -1,0 +1,19 @@
+#pragma once
+
+namespace torvell
+{
+
+// Reads a uniformly sampled curve by linear interpolation, holding the end values outside it.
+// An argument that is not a number reads as the first entry: it must never become an index.
+inline float lookupCurve (float x, float lo, float step, const float* table, int count)
+{
+    const float p = (x - lo) / step;
+    if (! (p > 0.0f))
+        return table[0];
+    if (p >= static_cast<float> (count - 1))
+        return table[count - 1];
+    const int i = static_cast<int> (p);
+    return table[i] + (p - static_cast<float> (i)) * (table[i + 1] - table[i]);
+}
+
+} // namespace torvell
