@@ -1,16 +1,31 @@
 #include "eq/FourBandEq.h"
 
+#include "eq/CookbookDesigns.h"
+
 #include <cmath>
 
 namespace torvell
 {
+
+namespace
+{
+
+constexpr double lowShelfHz = 120.0;
+constexpr double highShelfHz = 700.0;
+// Every band uses Q = 0.7 as a float; the shelves' 2Q is then the float value of 1.4.
+constexpr double bandQ = static_cast<double> (0.7f);
+
+} // namespace
 
 void FourBandEq::prepare (double fs)
 {
     rate = fs > 1.0 ? fs : 1.0;
     clearHistory();
     const double updates = std::round (rate * 0.025 / 16.0);
-    steps = updates < 1.0 ? 1u : static_cast<uint32_t> (updates);
+    if (updates < 1.0)
+        steps = 1;
+    else
+        steps = updates >= 4294967295.0 ? 4294967295u : static_cast<uint32_t> (updates);
     countdown = 0;
     initialised = false;
 }
@@ -39,6 +54,7 @@ void FourBandEq::setTargets (const EqParams& e)
     if (! changed)
         return;
 
+    // Every value restarts from where it is, so one still gliding takes the full new glide too.
     countdown = steps;
     for (int k = 0; k < EqParams::count; ++k)
         step[k] = (target[k] - current[k]) / static_cast<float> (steps);
@@ -55,10 +71,39 @@ void FourBandEq::updateRamp()
     computeCoefficients();
 }
 
-float FourBandEq::process (float x) { return x; }
+float FourBandEq::process (float x)
+{
+    // Each section works in double; what passes between sections is rounded to float.
+    float sample = x;
+    double y = 0.0;
+    for (auto& s : sections)
+    {
+        y = s.process (static_cast<double> (sample));
+        sample = static_cast<float> (y);
+    }
 
-void FourBandEq::clearHistory() {}
+    // A non-finite sample would otherwise stay in the recursion for good: it still comes out
+    // non-finite, but the filters restart from silence on the next sample.
+    if (! std::isfinite (y))
+        clearHistory();
+    return sample;
+}
 
-void FourBandEq::computeCoefficients() {}
+void FourBandEq::clearHistory()
+{
+    for (auto& s : sections)
+        s.clearHistory();
+}
+
+void FourBandEq::computeCoefficients()
+{
+    const double lowMidHz = static_cast<double> (std::exp2 (current[EqParams::lowMidFreq]));
+    const double highMidHz = static_cast<double> (std::exp2 (current[EqParams::highMidFreq]));
+
+    sections[lowShelf].c = designLowShelf (current[EqParams::lowGain], lowShelfHz, bandQ, rate);
+    sections[lowMidPeak].c = designPeak (current[EqParams::lowMidGain], lowMidHz, bandQ, rate);
+    sections[highMidPeak].c = designPeak (current[EqParams::highMidGain], highMidHz, bandQ, rate);
+    sections[highShelf].c = designHighShelf (current[EqParams::highGain], highShelfHz, bandQ, rate);
+}
 
 } // namespace torvell

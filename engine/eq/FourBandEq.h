@@ -1,16 +1,20 @@
 #pragma once
 
 #include "EqParams.h"
+#include "eq/BiquadSection.h"
 
 #include <cstdint>
 
 namespace torvell
 {
 
-// Four-band equaliser of one channel. Placeholder: the parameter glide is real, the filters are not yet.
+// Four-band equaliser of one channel: low shelf, two peaks, high shelf in series, in double
+// precision. Parameters glide every 16 frames (updateRamp) in dB and in log2 of the frequency.
 class FourBandEq
 {
 public:
+    enum Section { lowShelf = 0, lowMidPeak, highMidPeak, highShelf, sectionCount };
+
     void prepare (double fs);
     void setTargets (const EqParams& e);
     void updateRamp();
@@ -25,14 +29,16 @@ public:
 
     const EqParams& currentParams() const { return current; }
     uint32_t glideSteps() const { return steps; }
+    const BiquadSection& section (int i) const { return sections[i]; }
 
 private:
     double rate = 1.0;
+    BiquadSection sections[sectionCount];
     EqParams current;
     EqParams target;
     EqParams step;
-    uint32_t steps = 1;
     uint32_t countdown = 0;
+    uint32_t steps = 1;
     bool initialised = false;
 
     void computeCoefficients();
