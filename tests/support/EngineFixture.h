@@ -88,6 +88,17 @@ public:
         }
     }
 
+    // Switches every stage out of the signal path except the gains and fades of the frame, and
+    // lets their fades finish: the chain is then exactly output gain x EQ-position fade x power.
+    void makeTransparent()
+    {
+        control (portBoosterOn) = 0.0f;
+        control (portAc30On) = 0.0f;
+        control (portSpeakerOn) = 0.0f;
+        control (portSpatialStereo) = 0.0f;
+        runConstant (2048, 0.0f);
+    }
+
     static std::vector<std::pair<uint32_t, float>> defaults()
     {
         return { { portEnabled, 1.0f }, { portBoosterOn, 1.0f }, { portBoosterMode, 2.0f },
