@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source juce-tools
-    lv2-dev lilv-utils
+    lv2-dev lilv-utils python3
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth
     libflac-dev libvorbis-dev libogg-dev
