@@ -1,19 +1,61 @@
 #include "spatial/SpatialStereo.h"
 
 #include "Ramps.h"
+#include "spatial/PartitionSpectrum.h"
+#include "SpatialResponses.h"
+
+#include <cstring>
 
 namespace torvell
 {
 
+using resources::spatialResponseLeft;
+using resources::spatialResponseLength;
+using resources::spatialResponseRight;
+
 void SpatialStereo::prepare (double rate)
 {
-    sampleRate = rate;
-    rampSteps = roundedLength (rate, 0.015, 1);
+    sampleRate = rate > 1.0 ? rate : 1.0;
+    rampSteps = roundedLength (sampleRate, 0.015, 1);
+
+    const float* responses[2] = { spatialResponseLeft, spatialResponseRight };
+    constexpr auto length = static_cast<uint32_t> (spatialResponseLength);
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t k = 0; k < spatialBlock; ++k)
+            headTaps[c][k] = static_cast<float> (responseGain * static_cast<double> (responses[c][spatialBlock - 1 - k]));
+
+    shortFft.prepare();
+    float frame[2 * spatialBlock];
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t p = 0; p < shortPartitions; ++p)
+            makePartitionSpectrum (shortFft, responses[c], length, spatialBlock * (p + 1), responseGain, frame,
+                                   shortPartitionSpectra[c][p]);
+
+    mid.prepare (spatialResponseLeft, spatialResponseRight, length, responseGain);
+    longStage.prepare (spatialResponseLeft, spatialResponseRight, length, responseGain);
+
+    ready = true;
     reset();
     clearWetRamp();
 }
 
-void SpatialStereo::reset() {}
+void SpatialStereo::reset()
+{
+    std::memset (history, 0, sizeof (history));
+    std::memset (tailOut, 0, sizeof (tailOut));
+    std::memset (shortRing, 0, sizeof (shortRing));
+    std::memset (longSegment, 0, sizeof (longSegment));
+    shortRingIndex = 0;
+    mid.reset();
+    longStage.reset();
+    blockIndex = 0;
+    trigger = spatialBlock;
+
+    // Zeros that shift this convolver's block boundaries against the cabinets' (reset at the same
+    // moment), so their heavy steps land on different samples. They add nothing to the output.
+    for (uint32_t i = 0; i < preRoll; ++i)
+        feed (0.0f);
+}
 
 void SpatialStereo::clearWetRamp()
 {
@@ -29,6 +71,7 @@ void SpatialStereo::setOn (bool shouldBeOn)
     if (shouldBeOn == on)
         return;
     on = shouldBeOn;
+    // From silence nothing from before may be heard; during a fade-out the tail carries on.
     if (on && wet <= 1.0e-9f)
         reset();
     wetTarget = on ? 1.0f : 0.0f;
@@ -36,14 +79,103 @@ void SpatialStereo::setOn (bool shouldBeOn)
     wetStep = (wetTarget - wet) / static_cast<float> (rampSteps > 0 ? rampSteps : 1u);
 }
 
-void SpatialStereo::process (float&, float&)
+void SpatialStereo::process (float& left, float& right)
 {
+    if (! ready)
+        return;
+
     if (rampCountdown > 0)
     {
         wet += wetStep;
         if (--rampCountdown == 0)
             wet = wetTarget;
     }
+
+    if (wet <= 1.0e-9f && ! on)
+        return;
+
+    const uint64_t i = blockIndex;
+    history[spatialBlock + i] = left + right;
+
+    // The newest sample meets the first tap: window history[i + 1 .. i + 32].
+    const float* window = history + i + 1;
+    float y0 = 0.0f;
+    float y1 = 0.0f;
+    for (uint32_t k = 0; k < spatialBlock; ++k)
+    {
+        y0 += headTaps[0][k] * window[k];
+        y1 += headTaps[1][k] * window[k];
+    }
+    y0 += tailOut[0][i];
+    y1 += tailOut[1][i];
+
+    blockIndex = i + 1;
+    if (blockIndex >= trigger)
+        triggerStep();
+
+    left += y0 * wet;
+    right += y1 * wet;
+}
+
+void SpatialStereo::feed (float sum)
+{
+    history[spatialBlock + blockIndex] = sum;
+    ++blockIndex;
+    if (blockIndex >= trigger)
+        triggerStep();
+}
+
+void SpatialStereo::triggerStep()
+{
+    // Slices of the long stage run at sample 8, of the mid stage at sample 16, away from the
+    // full-block step at 32, so no sample carries two heavy steps.
+    if (blockIndex >= spatialBlock)
+    {
+        blockStep();
+        return;
+    }
+    if (blockIndex == 8 && longStage.pending)
+        longStage.runSlice();
+    if (blockIndex == 16 && mid.pending)
+        mid.runSlice();
+
+    trigger = longStage.pending && blockIndex < 8 ? 8 : spatialBlock;
+    if (mid.pending && blockIndex < 16 && trigger > 16)
+        trigger = 16;
+}
+
+void SpatialStereo::blockStep()
+{
+    const float* current = history + spatialBlock;
+    mid.collect (current);
+    longStage.collect (current);
+
+    shortRingIndex = (shortRingIndex + 1) % shortPartitions;
+    ComplexSpectrum<spatialBlock>& x = shortRing[shortRingIndex];
+    shortFft.transformFrame (history, x.re, x.im);
+
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        ComplexSpectrum<spatialBlock> y;
+        multiply (y, x, shortPartitionSpectra[c][0]);
+        for (uint32_t p = 1; p < shortPartitions; ++p)
+            multiplyAccumulate (y, shortRing[(shortRingIndex + shortPartitions - p) % shortPartitions],
+                                shortPartitionSpectra[c][p]);
+
+        const float* midPart = mid.dueSegment (c);
+        const float* longPart = longStage.dueSegment (c);
+        for (uint32_t n = 0; n < spatialBlock; ++n)
+            longSegment[c][n] = midPart[n] + longPart[n];
+
+        shortFft.inverse (y.re, y.im);
+        shortFft.untwistSecondHalf (y.re, y.im, tailOut[c]);
+        for (uint32_t n = 0; n < spatialBlock; ++n)
+            tailOut[c][n] += longSegment[c][n];
+    }
+
+    std::memcpy (history, current, spatialBlock * sizeof (float));
+    blockIndex = 0;
+    trigger = longStage.pending ? 8 : (mid.pending ? 16 : spatialBlock);
 }
 
 } // namespace torvell
