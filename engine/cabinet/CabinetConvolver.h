@@ -1,21 +1,87 @@
 #pragma once
 
+#include "cabinet/ImpulseResponseBank.h"
+#include "convolution/ComplexSpectrum.h"
+#include "convolution/FoldedFft.h"
+
 #include <cstdint>
 
 namespace torvell
 {
 
-// Zero-latency speaker cabinet of one channel. Pass-through placeholder.
+// Zero-latency speaker cabinet of one channel: a 32-tap direct head, a short frequency-domain
+// stage (11 partitions of 32, once per 32-sample block) and a long one (7 partitions of 256,
+// spread over four blocks in slices at sample 16), together the exact linear convolution with
+// the 2048-sample response. Two slots let a new voice run alongside the heard one and be
+// cross-faded in with a raised cosine. One fixed-size record; nothing is allocated after prepare.
 struct CabinetConvolver
 {
-    uint32_t staggerUnit = 0;
+    float window[2 * headLength] = {}; // previousBlock (0..31), then currentBlock (32..63)
+    float headTaps[2][headLength] = {};
+    float tailOut[2][shortPartitionSize] = {};
+    uint64_t blockIndex = 0;
+    uint64_t trigger = 32;
+    int32_t currentSlot = 0;
+    uint32_t requestedVoice = 0;
+    uint32_t slotVoice[2] = {};
+    uint8_t switchPath = 0;
+    uint8_t ready = 0;
+    FoldedFft<shortPartitionSize> shortFft;
+    FoldedFft<longPartitionSize> longFft;
+    ImpulseResponseBank bank;
+    float longPrevious[longPartitionSize] = {};
+    float longCurrent[longPartitionSize] = {};
+    float longFrame[2 * longPartitionSize] = {};
+    ComplexSpectrum<shortPartitionSize> shortRing[shortPartitionCount] = {};
+    ComplexSpectrum<longPartitionSize> longRing[8] = {};
+    ComplexSpectrum<shortPartitionSize> shortWork = {};
+    float longOut[2][2][longPartitionSize] = {}; // [buffer][slot]
+    ComplexSpectrum<longPartitionSize> longWork[2] = {};
+    ComplexSpectrum<longPartitionSize> longSyncWork = {}; // computeLongNow's own, so slices keep theirs
+    uint64_t longPos = 0;
+    uint64_t shortRingIndex = 0;
+    uint64_t longRingIndex = 0;
+    uint64_t activeLong = 0;
+    uint64_t blocksSinceReset = 0;
+    uint64_t staggerOffset = 0;
+    uint8_t longPending = 0;
+    uint8_t longStarted = 0;
+    uint64_t longStep = 0;
+    uint32_t longInFlight = 0;
+    uint32_t longComputed = 3;
+    uint32_t longActiveValid = 3;
+    uint32_t shortValid = 3;
+    uint8_t dual = 0;
+    uint8_t crossfading = 0;
+    uint8_t preparing = 0;
+    uint32_t preparingVoice = 0;
     uint32_t crossfadeLength = 2;
-    int requestedVoice = 0;
+    uint32_t crossfadePos = 0;
+    uint64_t warmup = 0;
+    uint64_t staggerUnit = 0; // 0 left, 32 right: sets the pre-roll at each reset
+    // The raised cosine runs as a rotating phasor, so no cosine is evaluated per sample.
+    double fadeCos = 1.0;
+    double fadeSin = 0.0;
+    double fadeStepCos = 1.0;
+    double fadeStepSin = 0.0;
 
     void prepare (double sampleRate);
     void reset();
-    void setRequestedVoice (int v) { requestedVoice = v; }
+    void setRequestedVoice (int v) { requestedVoice = static_cast<uint32_t> (v < 0 ? 0 : (v > 7 ? 7 : v)); }
     float processSample (float x);
+
+    // The whole long stage of slot s from ring entry ringEntry (and the six before it) into dest.
+    void computeLongNow (int32_t s, uint64_t ringEntry, float* dest);
+
+private:
+    float headOutput (int32_t slot) const;
+    float switchPathSample (float x);
+    void blockStep();
+    void longSlice();
+    void shortStage (int32_t s);
+    uint32_t computingSlots() const;
+    void beginSwitch (uint32_t v);
+    void completeSwitch();
 };
 
 } // namespace torvell
