@@ -33,19 +33,19 @@ struct SpatialStage
     static constexpr uint32_t outputDelay = spatialBlock * S;
     static constexpr uint32_t firstResponseSample = B + outputDelay;
 
-    FoldedFft<B> fft;
-    ComplexSpectrum<B> partitions[2][P];
-    ComplexSpectrum<B> ring[P];
-    float groups[2 * B];          // groupPrevious (first B), then groupCurrent, as one frame
-    ComplexSpectrum<B> work[2];
-    float out[2][2][B];           // [buffer][channel]; buffer activeOut is being read
-    uint64_t groupPos;
-    uint64_t ringIndex;
-    uint64_t activeOut;
-    uint64_t step;
-    uint8_t pending;
-    uint64_t sliceStart[S + 1];
-    double weights[U];
+    FoldedFft<B> fft {};
+    ComplexSpectrum<B> partitions[2][P] {};
+    ComplexSpectrum<B> ring[P] {};
+    float groups[2 * B] {}; // groupPrevious (first B), then groupCurrent, as one frame
+    ComplexSpectrum<B> work[2] {};
+    float out[2][2][B] {}; // [buffer][channel]; buffer activeOut is being read
+    uint64_t groupPos {};
+    uint64_t ringIndex {};
+    uint64_t activeOut {};
+    uint64_t step {};
+    uint8_t pending {};
+    uint64_t sliceStart[S + 1] {};
+    double weights[U] {};
 
     // Tables, partition spectra of both responses (each responseLength long, used times gain),
     // weights and slice table. Leaves the signal state cleared.

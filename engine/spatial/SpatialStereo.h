@@ -19,18 +19,18 @@ struct SpatialStereo
     static constexpr uint32_t preRoll = 4;
     static constexpr double responseGain = 0.01;
 
-    float history[2 * spatialBlock];      // previousBlock (first 32), then currentBlock
-    float headTaps[2][spatialBlock];      // per channel, the first 32 taps reversed
-    float tailOut[2][spatialBlock];       // frequency-domain contribution to the current block
-    uint64_t blockIndex;
-    uint64_t trigger;
-    FoldedFft<spatialBlock> shortFft;
-    ComplexSpectrum<spatialBlock> shortPartitionSpectra[2][shortPartitions];
-    ComplexSpectrum<spatialBlock> shortRing[shortPartitions];
-    float longSegment[2][spatialBlock];   // mid and long output due in the current block
-    uint64_t shortRingIndex;
-    SpatialMidStage mid;
-    SpatialLongStage longStage;
+    float history[2 * spatialBlock] {}; // previousBlock (first 32), then currentBlock
+    float headTaps[2][spatialBlock] {}; // per channel, the first 32 taps reversed
+    float tailOut[2][spatialBlock] {}; // frequency-domain contribution to the current block
+    uint64_t blockIndex {};
+    uint64_t trigger = spatialBlock;
+    FoldedFft<spatialBlock> shortFft {};
+    ComplexSpectrum<spatialBlock> shortPartitionSpectra[2][shortPartitions] {};
+    ComplexSpectrum<spatialBlock> shortRing[shortPartitions] {};
+    float longSegment[2][spatialBlock] {}; // mid and long output due in the current block
+    uint64_t shortRingIndex {};
+    SpatialMidStage mid {};
+    SpatialLongStage longStage {};
 
     double sampleRate = 1.0;
     uint32_t rampSteps = 1;
