@@ -104,8 +104,10 @@ TEST (AmpStage, SwitchedOffPassesBitExactWhileRampsMoveAndTheModelWaits)
     AmpStagePair amp;
     std::vector<float> outL, outR;
     amp.runSignal (sine (0.3, 440.0, rate, 4800), outL, outR, true);
-    const AmpModel frozenL = *amp.leftModel;
-    const AmpModel frozenR = *amp.rightModel;
+    // Byte snapshots: the model must not move at all while it is switched out.
+    std::vector<unsigned char> frozenL (sizeof (AmpModel)), frozenR (sizeof (AmpModel));
+    std::memcpy (frozenL.data(), amp.leftModel.get(), sizeof (AmpModel));
+    std::memcpy (frozenR.data(), amp.rightModel.get(), sizeof (AmpModel));
 
     amp.driveL.retarget (2.0f);
     amp.driveR.retarget (0.5f);
@@ -128,8 +130,8 @@ TEST (AmpStage, SwitchedOffPassesBitExactWhileRampsMoveAndTheModelWaits)
         EXPECT_EQ (ramp->countdown, ramp->steps - frames);
     for (auto* ramp : { &amp.ageL, &amp.ageR })
         EXPECT_EQ (ramp->countdown, ramp->steps - frames);
-    EXPECT_EQ (std::memcmp (amp.leftModel.get(), &frozenL, sizeof (AmpModel)), 0);
-    EXPECT_EQ (std::memcmp (amp.rightModel.get(), &frozenR, sizeof (AmpModel)), 0);
+    EXPECT_EQ (std::memcmp (amp.leftModel.get(), frozenL.data(), sizeof (AmpModel)), 0);
+    EXPECT_EQ (std::memcmp (amp.rightModel.get(), frozenR.data(), sizeof (AmpModel)), 0);
 }
 
 TEST (AmpStage, AgeFromTheRampIsClampedBeforeUse)
