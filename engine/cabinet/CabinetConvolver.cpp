@@ -10,7 +10,7 @@ namespace
 {
 
 constexpr uint32_t longRingSize = 8;
-constexpr uint64_t warmupLimit = responseLength;
+constexpr uint64_t warmupLimit = cabinetResponseLength;
 
 uint32_t bitOf (int32_t slot) { return 1u << slot; }
 
@@ -71,7 +71,7 @@ void CabinetConvolver::reset()
     const uint64_t preRoll = (staggerUnit * 272) / 64;
     for (uint64_t i = 0; i < preRoll; ++i)
     {
-        window[headLength + blockIndex] = 0.0f;
+        window[cabinetHeadLength + blockIndex] = 0.0f;
         if (++blockIndex >= trigger)
             blockStep();
     }
@@ -84,7 +84,7 @@ float CabinetConvolver::headOutput (int32_t slot) const
     const float* w = window + blockIndex + 1;
     const float* taps = headTaps[slot];
     float y = 0.0f;
-    for (uint32_t k = 0; k < headLength; ++k)
+    for (uint32_t k = 0; k < cabinetHeadLength; ++k)
         y += taps[k] * w[k];
     return y + tailOut[slot][blockIndex];
 }
@@ -96,7 +96,7 @@ float CabinetConvolver::processSample (float x)
     if (switchPath || slotVoice[currentSlot] != requestedVoice)
         return switchPathSample (x);
 
-    window[headLength + blockIndex] = x;
+    window[cabinetHeadLength + blockIndex] = x;
     const float y = headOutput (currentSlot);
     if (++blockIndex >= trigger)
         blockStep();
@@ -133,7 +133,7 @@ float CabinetConvolver::switchPathSample (float x)
         }
     }
 
-    window[headLength + blockIndex] = x;
+    window[cabinetHeadLength + blockIndex] = x;
     const float current = headOutput (currentSlot);
     const float incoming = crossfading ? headOutput (1 - currentSlot) : 0.0f;
     if (++blockIndex >= trigger)
@@ -178,8 +178,8 @@ void CabinetConvolver::blockStep()
         return;
     }
 
-    float* currentBlock = window + headLength;
-    std::memcpy (longCurrent + longPos, currentBlock, headLength * sizeof (float));
+    float* currentBlock = window + cabinetHeadLength;
+    std::memcpy (longCurrent + longPos, currentBlock, cabinetHeadLength * sizeof (float));
     longPos += 32;
     if (longPos == 128)
     {
@@ -194,7 +194,7 @@ void CabinetConvolver::blockStep()
     else if (longPos == 256)
     {
         std::memcpy (longFrame, longPrevious, sizeof (longPrevious));
-        std::memcpy (longFrame + longPartitionSize, longCurrent, sizeof (longCurrent));
+        std::memcpy (longFrame + cabinetLongPartitionSize, longCurrent, sizeof (longCurrent));
         std::memcpy (longPrevious, longCurrent, sizeof (longCurrent));
         longPending = 1;
         longStarted = 0;
@@ -203,7 +203,7 @@ void CabinetConvolver::blockStep()
         longPos = 0;
     }
 
-    shortRingIndex = (shortRingIndex + 1) % shortPartitionCount;
+    shortRingIndex = (shortRingIndex + 1) % cabinetShortPartitionCount;
     shortFft.transformFrame (window, shortRing[shortRingIndex].re, shortRing[shortRingIndex].im);
 
     const uint32_t m = computingSlots();
@@ -211,7 +211,7 @@ void CabinetConvolver::blockStep()
         if ((m & bitOf (s)) != 0)
             shortStage (s);
 
-    std::memcpy (window, currentBlock, headLength * sizeof (float));
+    std::memcpy (window, currentBlock, cabinetHeadLength * sizeof (float));
     ++blocksSinceReset;
     blockIndex = 0;
     shortValid = (longActiveValid & m) | (shortValid & ~m);
@@ -222,15 +222,15 @@ void CabinetConvolver::shortStage (int32_t s)
 {
     const VoiceData& voice = bank.voices[slotVoice[s]];
     multiply (shortWork, shortRing[shortRingIndex], voice.Hshort[0]);
-    for (uint64_t p = 1; p < shortPartitionCount; ++p)
-        multiplyAccumulate (shortWork, shortRing[(shortRingIndex + shortPartitionCount - p) % shortPartitionCount],
+    for (uint64_t p = 1; p < cabinetShortPartitionCount; ++p)
+        multiplyAccumulate (shortWork, shortRing[(shortRingIndex + cabinetShortPartitionCount - p) % cabinetShortPartitionCount],
                             voice.Hshort[p]);
     shortFft.inverse (shortWork.re, shortWork.im);
 
-    float u[shortPartitionSize];
+    float u[cabinetShortPartitionSize];
     shortFft.untwistSecondHalf (shortWork.re, shortWork.im, u);
-    const float* longPart = longOut[activeLong][s] + ((longPos + longPartitionSize - 128) % longPartitionSize);
-    for (uint32_t n = 0; n < shortPartitionSize; ++n)
+    const float* longPart = longOut[activeLong][s] + ((longPos + cabinetLongPartitionSize - 128) % cabinetLongPartitionSize);
+    for (uint32_t n = 0; n < cabinetShortPartitionSize; ++n)
         tailOut[s][n] = u[n] + longPart[n];
 }
 
@@ -264,7 +264,7 @@ void CabinetConvolver::longSlice()
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
                 const VoiceData& voice = bank.voices[slotVoice[s]];
-                for (uint64_t p = 3; p < longPartitionCount; ++p)
+                for (uint64_t p = 3; p < cabinetLongPartitionCount; ++p)
                     multiplyAccumulate (longWork[s], longRing[(longRingIndex + longRingSize - p) % longRingSize],
                                         voice.Hlong[p]);
             }
@@ -288,7 +288,7 @@ void CabinetConvolver::computeLongNow (int32_t s, uint64_t ringEntry, float* des
 {
     const VoiceData& voice = bank.voices[slotVoice[s]];
     multiply (longSyncWork, longRing[ringEntry % longRingSize], voice.Hlong[0]);
-    for (uint64_t p = 1; p < longPartitionCount; ++p)
+    for (uint64_t p = 1; p < cabinetLongPartitionCount; ++p)
         multiplyAccumulate (longSyncWork, longRing[(ringEntry + longRingSize - p) % longRingSize], voice.Hlong[p]);
     longFft.inverse (longSyncWork.re, longSyncWork.im);
     longFft.untwistSecondHalf (longSyncWork.re, longSyncWork.im, dest);

@@ -16,9 +16,9 @@ namespace torvell
 // cross-faded in with a raised cosine. One fixed-size record; nothing is allocated after prepare.
 struct CabinetConvolver
 {
-    float window[2 * headLength] = {}; // previousBlock (0..31), then currentBlock (32..63)
-    float headTaps[2][headLength] = {};
-    float tailOut[2][shortPartitionSize] = {};
+    float window[2 * cabinetHeadLength] = {}; // previousBlock (0..31), then currentBlock (32..63)
+    float headTaps[2][cabinetHeadLength] = {};
+    float tailOut[2][cabinetShortPartitionSize] = {};
     uint64_t blockIndex = 0;
     uint64_t trigger = 32;
     int32_t currentSlot = 0;
@@ -26,18 +26,18 @@ struct CabinetConvolver
     uint32_t slotVoice[2] = {};
     uint8_t switchPath = 0;
     uint8_t ready = 0;
-    FoldedFft<shortPartitionSize> shortFft;
-    FoldedFft<longPartitionSize> longFft;
+    FoldedFft<cabinetShortPartitionSize> shortFft;
+    FoldedFft<cabinetLongPartitionSize> longFft;
     ImpulseResponseBank bank;
-    float longPrevious[longPartitionSize] = {};
-    float longCurrent[longPartitionSize] = {};
-    float longFrame[2 * longPartitionSize] = {};
-    ComplexSpectrum<shortPartitionSize> shortRing[shortPartitionCount] = {};
-    ComplexSpectrum<longPartitionSize> longRing[8] = {};
-    ComplexSpectrum<shortPartitionSize> shortWork = {};
-    float longOut[2][2][longPartitionSize] = {}; // [buffer][slot]
-    ComplexSpectrum<longPartitionSize> longWork[2] = {};
-    ComplexSpectrum<longPartitionSize> longSyncWork = {}; // computeLongNow's own, so slices keep theirs
+    float longPrevious[cabinetLongPartitionSize] = {};
+    float longCurrent[cabinetLongPartitionSize] = {};
+    float longFrame[2 * cabinetLongPartitionSize] = {};
+    ComplexSpectrum<cabinetShortPartitionSize> shortRing[cabinetShortPartitionCount] = {};
+    ComplexSpectrum<cabinetLongPartitionSize> longRing[8] = {};
+    ComplexSpectrum<cabinetShortPartitionSize> shortWork = {};
+    float longOut[2][2][cabinetLongPartitionSize] = {}; // [buffer][slot]
+    ComplexSpectrum<cabinetLongPartitionSize> longWork[2] = {};
+    ComplexSpectrum<cabinetLongPartitionSize> longSyncWork = {}; // computeLongNow's own, so slices keep theirs
     uint64_t longPos = 0;
     uint64_t shortRingIndex = 0;
     uint64_t longRingIndex = 0;

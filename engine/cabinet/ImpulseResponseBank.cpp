@@ -67,7 +67,7 @@ void partitionSpectrum (const FoldedFft<B>& fft, const float* h, uint32_t start,
 {
     float frame[2 * B] = {};
     for (uint32_t n = 0; n < B; ++n)
-        frame[n] = start + n < responseLength ? h[start + n] : 0.0f;
+        frame[n] = start + n < cabinetResponseLength ? h[start + n] : 0.0f;
     fft.transformFrame (frame, out.re, out.im);
     const float scale = 1.0f / static_cast<float> (B);
     for (uint32_t k = 0; k < B; ++k)
@@ -81,7 +81,7 @@ void partitionSpectrum (const FoldedFft<B>& fft, const float* h, uint32_t start,
 
 bool readEmbeddedWave (const char* text, float* out)
 {
-    for (uint32_t i = 0; i < responseLength; ++i)
+    for (uint32_t i = 0; i < cabinetResponseLength; ++i)
         out[i] = 0.0f;
     if (text == nullptr)
         return false;
@@ -119,7 +119,7 @@ bool readEmbeddedWave (const char* text, float* out)
         pos += 8 + size + (size & 1u);
     }
 
-    const uint64_t count = dataSize / 4 < responseLength ? dataSize / 4 : responseLength;
+    const uint64_t count = dataSize / 4 < cabinetResponseLength ? dataSize / 4 : cabinetResponseLength;
     if (! haveData || channels != 1 || rate != 48000 || formatTag != 3 || bits != 32 || count < 1)
         return false;
 
@@ -131,29 +131,29 @@ bool readEmbeddedWave (const char* text, float* out)
     return true;
 }
 
-void buildBank (ImpulseResponseBank& bank, const FoldedFft<shortPartitionSize>& shortFft,
-                const FoldedFft<longPartitionSize>& longFft)
+void buildBank (ImpulseResponseBank& bank, const FoldedFft<cabinetShortPartitionSize>& shortFft,
+                const FoldedFft<cabinetLongPartitionSize>& longFft)
 {
     buildBank (bank, shortFft, longFft, resources::speakerVoiceTexts);
 }
 
-void buildBank (ImpulseResponseBank& bank, const FoldedFft<shortPartitionSize>& shortFft,
-                const FoldedFft<longPartitionSize>& longFft, const char* const* texts)
+void buildBank (ImpulseResponseBank& bank, const FoldedFft<cabinetShortPartitionSize>& shortFft,
+                const FoldedFft<cabinetLongPartitionSize>& longFft, const char* const* texts)
 {
     for (uint32_t v = 0; v < speakerVoiceCount; ++v)
     {
-        float h[responseLength];
+        float h[cabinetResponseLength];
         if (! readEmbeddedWave (texts[v], h))
             h[0] = 1.0f; // a unit impulse passes the signal unchanged
         // Every voice's trim gain is 1: the responses are used at their stored level.
 
         VoiceData& voice = bank.voices[v];
-        for (uint32_t k = 0; k < headLength; ++k)
-            voice.headTaps[k] = h[headLength - 1 - k];
-        for (uint32_t p = 0; p < shortPartitionCount; ++p)
-            partitionSpectrum (shortFft, h, headLength + shortPartitionSize * p, voice.Hshort[p]);
-        for (uint32_t p = 0; p < longPartitionCount; ++p)
-            partitionSpectrum (longFft, h, longStageStart + longPartitionSize * p, voice.Hlong[p]);
+        for (uint32_t k = 0; k < cabinetHeadLength; ++k)
+            voice.headTaps[k] = h[cabinetHeadLength - 1 - k];
+        for (uint32_t p = 0; p < cabinetShortPartitionCount; ++p)
+            partitionSpectrum (shortFft, h, cabinetHeadLength + cabinetShortPartitionSize * p, voice.Hshort[p]);
+        for (uint32_t p = 0; p < cabinetLongPartitionCount; ++p)
+            partitionSpectrum (longFft, h, cabinetLongStageStart + cabinetLongPartitionSize * p, voice.Hlong[p]);
     }
 }
 

@@ -61,8 +61,8 @@ struct FoldedFft
 
     float twistCos[B] = {}; // cos(pi n / 2B)
     float twistSin[B] = {}; // sin(pi n / 2B)
-    float twiddleRe[B] = {}; // per-stage twiddles cos(-2 pi j / L), contiguous by stage
-    float twiddleIm[B] = {}; // matching sin(-2 pi j / L)
+    float twiddleRe[B] = {}; // per-stage twiddles Re e^(-2 pi i k j / L), k = 1..3, contiguous by stage
+    float twiddleIm[B] = {}; // matching imaginary parts
 
     void prepare() { foldedfft::fillTables (B, twistCos, twistSin, twiddleRe, twiddleIm); }
 

@@ -17,7 +17,7 @@ constexpr double pi = 3.14159265358979323846;
 
 std::vector<float> voiceResponse (uint32_t v)
 {
-    std::vector<float> h (responseLength);
+    std::vector<float> h (cabinetResponseLength);
     EXPECT_TRUE (readEmbeddedWave (resources::speakerVoiceTexts[v], h.data()));
     return h;
 }
@@ -135,9 +135,9 @@ TEST (CabinetConvolver, ImpulseGivesTheResponseFromTheSameSampleThenSilence)
         std::vector<float> x (3000, 0.0f);
         x[0] = 1.0f;
         const auto y = run (*c, x);
-        for (size_t i = 0; i < responseLength; ++i)
+        for (size_t i = 0; i < cabinetResponseLength; ++i)
             ASSERT_NEAR (y[i], h[i], 2.0e-7) << "sample " << i;
-        for (size_t i = responseLength; i < y.size(); ++i)
+        for (size_t i = cabinetResponseLength; i < y.size(); ++i)
             ASSERT_NEAR (y[i], 0.0f, 1.0e-7) << "sample " << i;
     }
 }

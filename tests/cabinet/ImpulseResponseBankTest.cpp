@@ -90,19 +90,19 @@ TEST (EmbeddedVoices, ResponsesMeetTheirLevelShapeAndDcProperties)
     for (uint32_t v = 0; v < 8; ++v)
     {
         SCOPED_TRACE (voiceLayouts[v].name);
-        std::vector<float> h (responseLength);
+        std::vector<float> h (cabinetResponseLength);
         ASSERT_TRUE (readEmbeddedWave (resources::speakerVoiceTexts[v], h.data()));
 
         // Every sample is a multiple of 2^-32 below 1, so this double sum is exact in any order.
         double sum = 0.0, energy = 0.0, early = 0.0, last = 0.0;
         size_t peakAt = 0;
-        for (size_t i = 0; i < responseLength; ++i)
+        for (size_t i = 0; i < cabinetResponseLength; ++i)
         {
             sum += h[i];
             energy += double (h[i]) * h[i];
             if (i < 1536)
                 early += double (h[i]) * h[i];
-            if (i >= responseLength - 256)
+            if (i >= cabinetResponseLength - 256)
                 last += double (h[i]) * h[i];
             if (std::fabs (h[i]) > std::fabs (h[peakAt]))
                 peakAt = i;
@@ -125,14 +125,14 @@ TEST (EmbeddedVoices, ResponsesMeetTheirLevelShapeAndDcProperties)
 
 TEST (EmbeddedVoices, VoicesDifferFromEachOther)
 {
-    std::vector<std::vector<float>> h (8, std::vector<float> (responseLength));
+    std::vector<std::vector<float>> h (8, std::vector<float> (cabinetResponseLength));
     for (uint32_t v = 0; v < 8; ++v)
         ASSERT_TRUE (readEmbeddedWave (resources::speakerVoiceTexts[v], h[v].data()));
     for (uint32_t a = 0; a < 8; ++a)
         for (uint32_t b = a + 1; b < 8; ++b)
         {
             double diff = 0.0;
-            for (size_t i = 0; i < responseLength; ++i)
+            for (size_t i = 0; i < cabinetResponseLength; ++i)
                 diff += std::fabs (double (h[a][i]) - h[b][i]);
             EXPECT_GT (diff, 0.5) << a << " vs " << b;
         }
@@ -200,9 +200,9 @@ TEST (ReadEmbeddedWave, AcceptsOrRejectsEachTextAsAWhole)
     for (const auto& c : waveCases())
     {
         SCOPED_TRACE (c.what);
-        std::vector<float> out (responseLength, 123.0f);
+        std::vector<float> out (cabinetResponseLength, 123.0f);
         EXPECT_EQ (readEmbeddedWave (c.text.c_str(), out.data()), c.accepted);
-        for (size_t i = 0; i < responseLength; ++i)
+        for (size_t i = 0; i < cabinetResponseLength; ++i)
         {
             const float want = i < c.samples ? expected[i] : 0.0f;
             ASSERT_EQ (out[i], want) << "sample " << i;
@@ -212,7 +212,7 @@ TEST (ReadEmbeddedWave, AcceptsOrRejectsEachTextAsAWhole)
 
 TEST (ReadEmbeddedWave, NullTextFails)
 {
-    std::vector<float> out (responseLength, 1.0f);
+    std::vector<float> out (cabinetResponseLength, 1.0f);
     EXPECT_FALSE (readEmbeddedWave (nullptr, out.data()));
     EXPECT_EQ (out[0], 0.0f);
 }
@@ -236,7 +236,7 @@ TEST_F (BankFixture, HeadTapsAreTheFirstSamplesReversed)
     buildBank (*bank, *shortFft, *longFft);
     for (uint32_t v = 0; v < 8; ++v)
     {
-        std::vector<float> h (responseLength);
+        std::vector<float> h (cabinetResponseLength);
         ASSERT_TRUE (readEmbeddedWave (resources::speakerVoiceTexts[v], h.data()));
         for (uint32_t k = 0; k < 32; ++k)
             ASSERT_EQ (bank->voices[v].headTaps[k], h[31 - k]) << "voice " << v << " tap " << k;
