@@ -1,0 +1,199 @@
+// Each stage on its own, both channels, through its public interface, at 48 kHz, fed the same
+// guitar-like signal as the chain. Settings match the chain's "everything on".
+
+#include "FrameCounters.h"
+#include "TestSignal.h"
+
+#include "Ramps.h"
+#include "amp/AmpStage.h"
+#include "booster/BoosterStage.h"
+#include "cabinet/CabinetConvolver.h"
+#include "eq/FourBandEq.h"
+#include "oversampling/Oversampler4x.h"
+#include "spatial/SpatialStereo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace torvell::bench
+{
+
+namespace
+{
+
+constexpr double rate = 48000.0;
+constexpr uint32_t block = 128;
+constexpr size_t signalFrames = 384 * block;
+
+struct BoosterPair
+{
+    BoosterStage stage[2];
+
+    void prepare()
+    {
+        for (auto& s : stage)
+            s.prepare (rate);
+    }
+
+    void process (float& l, float& r)
+    {
+        l = stage[0].process (l, 2);
+        r = stage[1].process (r, 2);
+    }
+};
+
+struct AmpPair
+{
+    AmpModel model[2];
+    GainRamp drive[2];
+    LinearRamp age[2];
+
+    void prepare()
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            model[c].prepare (4.0 * rate);
+            model[c].reset();
+            drive[c].restAt (3.1622777f); // +10 dB
+            age[c].restAt (1.0f);
+        }
+    }
+
+    void process (float& l, float& r)
+    {
+        runAmpChannels ({ model[0], drive[0], age[0] }, { model[1], drive[1], age[1] }, l, r, true, true, 1.0f);
+    }
+};
+
+struct EqPair
+{
+    FourBandEq eq[2];
+    uint32_t updateCounter = 0;
+
+    void prepare()
+    {
+        EqParams params;
+        for (int k = EqParams::lowGain; k <= EqParams::highGain; ++k)
+            params[k] = 6.0f;
+        for (auto& e : eq)
+        {
+            e.prepare (rate);
+            e.setTargets (params);
+        }
+    }
+
+    void process (float& l, float& r)
+    {
+        // The engine steps the equalisers' parameter glide every 16 frames.
+        if (++updateCounter == 16)
+        {
+            updateCounter = 0;
+            eq[0].updateRamp();
+            eq[1].updateRamp();
+        }
+        l = eq[0].process (l);
+        r = eq[1].process (r);
+    }
+};
+
+struct CabinetPair
+{
+    CabinetConvolver cabinet[2];
+
+    void prepare()
+    {
+        for (auto& c : cabinet)
+            c.prepare (rate);
+        // As in the engine, the right channel's heavy steps come half a block after the left's.
+        cabinet[1].staggerUnit = 32;
+        cabinet[1].reset();
+        cabinet[0].setRequestedVoice (2);
+        cabinet[1].setRequestedVoice (5);
+    }
+
+    void process (float& l, float& r)
+    {
+        l = cabinet[0].processSample (l);
+        r = cabinet[1].processSample (r);
+    }
+};
+
+struct SpatialPair
+{
+    SpatialStereo spatial;
+
+    void prepare()
+    {
+        spatial.prepare (rate);
+        spatial.setOn (true);
+    }
+
+    void process (float& l, float& r) { spatial.process (l, r); }
+};
+
+struct OversamplingRoundTrip
+{
+    Oversampler4x oversampler[2];
+
+    void prepare()
+    {
+        for (auto& o : oversampler)
+            o.reset();
+    }
+
+    void process (float& l, float& r)
+    {
+        float q[4];
+        oversampler[0].upsample (l, q);
+        l = oversampler[0].downsample (q);
+        oversampler[1].upsample (r, q);
+        r = oversampler[1].downsample (q);
+    }
+};
+
+template <typename Stage>
+void stage (benchmark::State& state)
+{
+    const StereoSignal input = makeGuitarSignal (signalFrames, rate);
+    auto s = std::make_unique<Stage>(); // some stage records are too large for the stack
+    s->prepare();
+
+    size_t position = 0;
+    float sink = 0.0f;
+    auto runBlock = [&] {
+        if (position + block > signalFrames)
+            position = 0;
+        for (uint32_t i = 0; i < block; ++i)
+        {
+            float l = input.left[position + i];
+            float r = input.right[position + i];
+            s->process (l, r);
+            sink += l + r;
+        }
+        position += block;
+    };
+
+    // Past every switch, fade and pre-roll.
+    for (int i = 0; i < 128; ++i)
+        runBlock();
+
+    const FrameCounters counters (block);
+    for (auto _ : state)
+    {
+        runBlock();
+        benchmark::DoNotOptimize (sink);
+    }
+    counters.report (state);
+}
+
+BENCHMARK (stage<BoosterPair>)->Name ("Stage/booster_sonic_morph")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stage<AmpPair>)->Name ("Stage/amplifier")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stage<EqPair>)->Name ("Stage/eq")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stage<CabinetPair>)->Name ("Stage/cabinet")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stage<SpatialPair>)->Name ("Stage/spatial_stereo")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stage<OversamplingRoundTrip>)->Name ("Stage/oversampling_4x_round_trip")->Unit (benchmark::kMicrosecond);
+
+} // namespace
+
+} // namespace torvell::bench

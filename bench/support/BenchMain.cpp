@@ -1,0 +1,25 @@
+#include <benchmark/benchmark.h>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#ifndef TORVELL_BENCH_BUILD_TYPE
+#define TORVELL_BENCH_BUILD_TYPE "unknown"
+#endif
+
+// Runs every benchmark registered in this program with flush-to-zero and denormals-are-zero set,
+// as the plug-in's audio callback runs the engine.
+int main (int argc, char** argv)
+{
+#if defined(__SSE__)
+    _mm_setcsr (_mm_getcsr() | 0x8040u);
+#endif
+    benchmark::AddCustomContext ("torvell_build_type", TORVELL_BENCH_BUILD_TYPE);
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "EngineRig.h"
+
+#include <utility>
+
+namespace torvell::bench
+{
+
+namespace
+{
+
+// A little over a second, a whole number of blocks of every benchmarked size.
+constexpr size_t signalFrames = 96 * 512;
+
+void applyDefaults (std::array<float, portCount>& c)
+{
+    c.fill (0.0f);
+    const std::pair<Port, float> defaults[] = {
+        { portEnabled, 1.0f },     { portBoosterOn, 1.0f },      { portBoosterMode, 2.0f },
+        { portAc30On, 1.0f },      { portAmpMode, 1.0f },        { portEqPosition, 3.0f },
+        { portEqLowMidFreq, 1.0f }, { portEqHighMidFreq, 1.0f }, { portOutputStageAge, 1.0f },
+        { portSpeakerOn, 1.0f },
+    };
+    for (auto [port, value] : defaults)
+        c[port] = value;
+}
+
+void applyEverythingOn (std::array<float, portCount>& c)
+{
+    c[portBoosterMode] = 2.0f; // "Sonic Morph"
+    c[portAc30DriveDb] = 10.0f;
+    c[portEqPosition] = 3.0f; // after the amplifier
+    for (Port p : { portEqLowGainDb, portEqLowMidGainDb, portEqHighMidGainDb, portEqHighGainDb })
+        c[p] = 6.0f;
+    c[portSpeakerOn] = 1.0f;
+    c[portSpeakerVoiceL] = 2.0f;
+    c[portSpeakerVoiceR] = 5.0f;
+    c[portSpatialStereo] = 1.0f;
+}
+
+} // namespace
+
+const char* settingName (ChainSetting s)
+{
+    switch (s)
+    {
+        case ChainSetting::defaults: return "defaults";
+        case ChainSetting::everythingOn: return "everything_on";
+        case ChainSetting::bypassed: return "bypassed";
+    }
+    return "?";
+}
+
+EngineRig::EngineRig (ChainSetting setting)
+    : input (makeGuitarSignal (signalFrames, rate)), outLeft (maxBlock), outRight (maxBlock)
+{
+    const LV2_Descriptor* d = engineDescriptor();
+    instance = d->instantiate (d, rate, nullptr, nullptr);
+    applyDefaults (controls);
+    if (setting == ChainSetting::everythingOn)
+        applyEverythingOn (controls);
+    if (setting == ChainSetting::bypassed)
+        controls[portEnabled] = 0.0f;
+    for (uint32_t p = 0; p < portCount; ++p)
+        if (! isAudioPort (p))
+            d->connect_port (instance, p, &controls[p]);
+    d->activate (instance);
+    settle();
+}
+
+EngineRig::~EngineRig()
+{
+    if (instance != nullptr)
+        engineDescriptor()->cleanup (instance);
+}
+
+void EngineRig::runBlock (uint32_t n)
+{
+    if (position + n > signalFrames)
+        position = 0;
+    const LV2_Descriptor* d = engineDescriptor();
+    d->connect_port (instance, portInL, input.left.data() + position);
+    d->connect_port (instance, portInR, input.right.data() + position);
+    d->connect_port (instance, portOutL, outLeft.data());
+    d->connect_port (instance, portOutR, outRight.data());
+    d->run (instance, n);
+    position += n;
+}
+
+void EngineRig::settle()
+{
+    // The slowest settling is a deferred increase: 25 ms pending, then a 20 ms ramp.
+    for (int i = 0; i < 200; ++i)
+        runBlock (512);
+}
+
+} // namespace torvell::bench
