@@ -11,6 +11,8 @@ set(TORVELL_JUCE_DEFINITIONS
 # Debian's JUCE links the system codecs instead of its bundled copies.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TORVELL_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+# The system libraries the modules use; a static library of modules must hand them on itself.
+pkg_check_modules(TORVELL_JUCE_SYSTEM REQUIRED IMPORTED_TARGET libpng libjpeg zlib freetype2 fontconfig alsa)
 
 # One static library of JUCE modules with VST3 hosting, compiled once and shared by the render
 # tool, the host-level tests and the artwork generator.
@@ -24,7 +26,9 @@ function(torvell_add_juce_host_library name)
             juce::juce_gui_basics
         PUBLIC
             juce::juce_recommended_config_flags
-            PkgConfig::TORVELL_CODECS)
+            PkgConfig::TORVELL_CODECS
+            PkgConfig::TORVELL_JUCE_SYSTEM
+            ${CMAKE_DL_LIBS} rt pthread)
     target_compile_definitions(${name}
         PUBLIC ${TORVELL_JUCE_DEFINITIONS}
             JUCE_PLUGINHOST_VST3=1

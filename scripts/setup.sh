@@ -10,7 +10,7 @@ packages=(
     xvfb xauth
     libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libjack-jackd2-dev
-    libfreetype-dev libfontconfig1-dev
+    libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libcurl4-openssl-dev
 )

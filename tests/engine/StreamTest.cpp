@@ -42,7 +42,16 @@ TEST (Stream, MonoInputFeedsBothChannels)
     auto inL = noise (2048, 7);
     std::vector<float> l = inL, r (inL.size(), 99.0f);
     h.run (l, r, true);
-    EXPECT_EQ (l, r);
+    // The right cabinet does its block work at other samples than the left one, which only
+    // changes the rounding of its sums.
+    for (size_t i = 0; i < l.size(); ++i)
+        ASSERT_NEAR (l[i], r[i], 1.0e-6f) << i;
+
+    h.control (portSpeakerOn) = 0.0f;
+    h.runConstant (1000, 0.0f);
+    l = inL;
+    h.run (l, r, true);
+    EXPECT_EQ (l, r) << "without the cabinets the channels are identical";
 }
 
 TEST (Stream, UnconnectedRightOutputIsNotWritten)
