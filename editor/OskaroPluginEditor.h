@@ -1,0 +1,159 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class OskaroAC30SIMTelvaneAudioProcessor;
+
+// The plug-in window: one fixed 1424 x 812 design on a canvas that is scaled to the window width.
+class OskaroPluginEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    // A rotary control drawn from a film strip of 101 square frames, one per step of its travel.
+    class SpriteKnob : public juce::Slider
+    {
+    public:
+        explicit SpriteKnob (juce::Image spriteImage);
+        ~SpriteKnob() override;
+
+        void mouseEnter (const juce::MouseEvent& e) override;
+        void mouseExit (const juce::MouseEvent& e) override;
+        void mouseDoubleClick (const juce::MouseEvent& e) override;
+        void paint (juce::Graphics& g) override;
+
+        // The film-strip frame for the present value: 0 at the minimum, 100 at the maximum.
+        // (Not const: the slider's value-to-position mapping is a non-const virtual.)
+        int currentFrame();
+        bool isValueDialogOpen() const noexcept { return dialogOpen; }
+        const juce::Image& getSprite() const noexcept { return sprite; }
+
+        // The value dialog's prompt, e.g. "Enter a value (-20.0 to 20.0)".
+        juce::String valueDialogMessage();
+
+        // What Apply does with the dialog's text: a complete finite number is clamped and set.
+        void applyTypedValue (const juce::String& typed);
+
+    private:
+        juce::Image sprite;
+        bool dialogOpen = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpriteKnob)
+    };
+
+    // A two-state switch drawn from two frames side by side: off on the left, on on the right.
+    class SpriteToggle : public juce::ToggleButton
+    {
+    public:
+        explicit SpriteToggle (juce::Image spriteImage);
+        ~SpriteToggle() override;
+
+        bool hitTest (int x, int y) override;
+        void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override;
+
+        const juce::Image& getSprite() const noexcept { return sprite; }
+
+    private:
+        juce::Image sprite;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpriteToggle)
+    };
+
+    // A selector drawn from a column of square frames, one per choice, with a pop-up list.
+    class SpriteChoice : public juce::ComboBox
+    {
+    public:
+        // Dark pop-up list in the window's palette with large, easily hit rows.
+        class PopupLookAndFeel : public juce::LookAndFeel_V4
+        {
+        public:
+            PopupLookAndFeel();
+
+            juce::Font getPopupMenuFont() override;
+            void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                            int& idealWidth, int& idealHeight) override;
+        };
+
+        explicit SpriteChoice (juce::Image spriteImage);
+        ~SpriteChoice() override;
+
+        bool hitTest (int x, int y) override;
+        void paint (juce::Graphics& g) override;
+
+        // The frame shown for the selected item, held to the frames the strip has.
+        int currentFrame() const;
+        const juce::Image& getSprite() const noexcept { return sprite; }
+
+    private:
+        juce::Image sprite;
+        std::unique_ptr<PopupLookAndFeel> popupLookAndFeel;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpriteChoice)
+    };
+
+    // A text button drawn in code. As a power switch it toggles and reads "POWER ON" / "POWER OFF".
+    class HeaderButton : public juce::Button
+    {
+    public:
+        HeaderButton (const juce::String& buttonText, bool isPowerSwitch);
+        ~HeaderButton() override;
+
+        void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override;
+
+        // The label painted now, and the fill behind it for the given mouse state.
+        juce::String displayedText() const;
+        juce::Colour fillColour (bool isHighlighted, bool isDown) const;
+
+    private:
+        bool powerSwitch;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderButton)
+    };
+
+    explicit OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& processorToEdit);
+    ~OskaroPluginEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Puts a window that a host opened at the wrong shape back to the initial size, for 2 seconds.
+    void timerCallback() override;
+
+private:
+    // The fixed design, drawn at 1424 x 812 and scaled as a whole by the editor.
+    class Canvas : public juce::Component
+    {
+    public:
+        explicit Canvas (OskaroPluginEditor& owner);
+        void paint (juce::Graphics& g) override;
+
+    private:
+        OskaroPluginEditor& editor;
+    };
+
+    void addKnob (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);
+    void addToggle (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);
+    void addChoice (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);
+    void placeInGrid (juce::Component& control, int row, int column);
+    void showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height, int row, int column);
+
+    OskaroAC30SIMTelvaneAudioProcessor& pluginProcessor;
+    juce::Image background;
+    juce::Image topBar;
+    juce::Image logo;
+    Canvas canvas;
+    std::vector<std::unique_ptr<SpriteKnob>> knobs;
+    std::vector<std::unique_ptr<SpriteToggle>> toggles;
+    std::vector<std::unique_ptr<SpriteChoice>> choices;
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> knobAttachments;
+    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> toggleAttachments;
+    std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> choiceAttachments;
+    HeaderButton powerButton { "POWER", true };
+    std::unique_ptr<juce::ButtonParameterAttachment> powerAttachment;
+    int sizeCheckTicks = 8;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OskaroPluginEditor)
+};

@@ -1,0 +1,80 @@
+#include "EditorPalette.h"
+#include "OskaroPluginEditor.h"
+
+using SpriteChoice = OskaroPluginEditor::SpriteChoice;
+
+SpriteChoice::PopupLookAndFeel::PopupLookAndFeel()
+{
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (EditorPalette::panelColour));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (EditorPalette::textColour));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (EditorPalette::activeColour));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+}
+
+juce::Font SpriteChoice::PopupLookAndFeel::getPopupMenuFont()
+{
+    return juce::Font (16.0f, juce::Font::bold);
+}
+
+void SpriteChoice::PopupLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
+                                                                int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+{
+    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    if (isSeparator)
+        return;
+
+    idealHeight = 30;
+    idealWidth = juce::jmax (idealWidth, 200);
+}
+
+SpriteChoice::SpriteChoice (juce::Image spriteImage)
+    : sprite (std::move (spriteImage)), popupLookAndFeel (std::make_unique<PopupLookAndFeel>())
+{
+    for (const auto id : { juce::ComboBox::textColourId, juce::ComboBox::arrowColourId, juce::ComboBox::outlineColourId,
+                           juce::ComboBox::backgroundColourId, juce::ComboBox::focusedOutlineColourId })
+        setColour (id, juce::Colours::transparentBlack);
+
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setLookAndFeel (popupLookAndFeel.get());
+}
+
+SpriteChoice::~SpriteChoice()
+{
+    setLookAndFeel (nullptr);
+    popupLookAndFeel.reset();
+}
+
+int SpriteChoice::currentFrame() const
+{
+    const int edge = sprite.getWidth();
+    const int frames = edge > 0 ? sprite.getHeight() / edge : 0;
+    if (frames < 2 || getSelectedItemIndex() < 0)
+        return 0;
+    return juce::jmin (getSelectedItemIndex(), frames - 1);
+}
+
+void SpriteChoice::paint (juce::Graphics& g)
+{
+    if (! sprite.isValid())
+        return;
+
+    const int edge = sprite.getWidth();
+    g.drawImage (sprite, 0, 0, getWidth(), getHeight(), 0, currentFrame() * edge, edge, edge);
+}
+
+bool SpriteChoice::hitTest (int x, int y)
+{
+    if (! sprite.isValid())
+        return false;
+
+    // Pixel-exact on the frame shown: transparent margins let the click through.
+    const int edge = sprite.getWidth();
+    const int w = juce::jmax (getWidth(), 1);
+    const int h = juce::jmax (getHeight(), 1);
+    const int sx = x * edge / w;
+    const int sy = y * edge / h;
+    const int index = getSelectedItemIndex();
+    const int row = juce::jmin (index >= 1 ? sy + edge * index : sy, sprite.getHeight() - 1);
+
+    return sx >= 0 && sx < edge && row >= 0 && sprite.getPixelAt (sx, row).getAlpha() > 20;
+}
