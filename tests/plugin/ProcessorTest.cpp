@@ -1,10 +1,12 @@
 #include "ParameterLayout.h"
 #include "PluginProcessor.h"
+#include "EngineInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -63,7 +65,11 @@ TEST (Parameters, HostSeesTheTwentyThreeInOrderWithTheirDefaults)
         ASSERT_NE (param, nullptr);
         EXPECT_EQ (param->getParameterID(), row.id);
         EXPECT_EQ (param->getName (100), row.name);
-        EXPECT_EQ (param->getNumSteps(), row.steps) << row.id;
+        // Positions on the value grid: what a host can reach by sweeping the normalised value.
+        std::set<float> positions;
+        for (int k = 0; k <= 20000; ++k)
+            positions.insert (param->convertFrom0to1 (static_cast<float> (k) / 20000.0f));
+        EXPECT_EQ (static_cast<int> (positions.size()), row.steps) << row.id;
         EXPECT_EQ (param->getNormalisableRange().start, row.lo) << row.id;
         EXPECT_EQ (param->getNormalisableRange().end, row.hi) << row.id;
         EXPECT_EQ (p.getParameterTree().getRawParameterValue (row.id)->load(), row.defaultValue) << row.id;
