@@ -108,10 +108,12 @@ std::vector<StringEvent> scheduleEvents()
             const int midi = openStrings[static_cast<size_t> (note.string)] + note.fret;
             PluckedString::Pluck pluck;
             pluck.frequency = 440.0 * std::pow (2.0, (midi - 69) / 12.0);
-            pluck.velocity = phrase.velocity * (1.0 - 0.04 * static_cast<double> (i)) * (1.0 + 0.06 * humaniser.next());
             const bool muted = phrase.touch == Touch::palmMuted;
-            pluck.brightness = muted ? 0.25 : 0.8 + 0.1 * humaniser.next();
-            pluck.sustainSeconds = muted ? 0.22 : 4.0 * std::pow (82.4 / pluck.frequency, 0.5);
+            // A palm-muted chug is picked hard: dark and short, but not much quieter.
+            pluck.velocity = phrase.velocity * (muted ? 1.8 : 1.0) * (1.0 - 0.04 * static_cast<double> (i))
+                             * (1.0 + 0.06 * humaniser.next());
+            pluck.brightness = muted ? 0.35 : 0.8 + 0.1 * humaniser.next();
+            pluck.sustainSeconds = muted ? 0.3 : 7.0 * std::pow (82.4 / pluck.frequency, 0.5);
             pluck.seed = seed++;
 
             const double at = start + strumSpacing * static_cast<double> (i) * (1.0 + 0.2 * humaniser.next());

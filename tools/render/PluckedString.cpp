@@ -40,7 +40,7 @@ void PluckedString::pluck (const Pluck& settings)
 {
     frequency = settings.frequency;
     const double brightness = std::clamp (settings.brightness, 0.0, 1.0);
-    setLoss (settings.sustainSeconds, 0.5 - 0.42 * brightness);
+    setLoss (settings.sustainSeconds, 0.5 - 0.46 * brightness);
 
     // Loop length = whole delay + loss-filter delay + all-pass delay, one period in all.
     const double period = rate / frequency;

@@ -11,8 +11,10 @@ std::atomic<bool> renderInterrupted { false };
 namespace
 {
 // Longer than every ramp, fade, held gain increase and cabinet voice change of the plug-in.
+// The same length and chunking whatever the block size, because the plug-in's state depends
+// on its position in the stream; the chunk is short enough for held increases to be released.
 constexpr double settleSeconds = 0.5;
-constexpr int settleBlocksAtLeast = 4;
+constexpr int settleChunk = 256;
 
 void checkInterrupted()
 {
@@ -24,11 +26,13 @@ void settle (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer
 {
     juce::MidiBuffer midi;
     const auto frames = static_cast<int64_t> (std::ceil (settleSeconds * plugin.getSampleRate()));
-    const auto blocks = std::max<int64_t> (settleBlocksAtLeast, (frames + blockSize - 1) / blockSize);
-    for (int64_t b = 0; b < blocks; ++b)
+    const int chunk = std::min (blockSize, settleChunk);
+    for (int64_t done = 0; done < frames; done += chunk)
     {
-        buffer.clear();
-        plugin.processBlock (buffer, midi);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2,
+                                       static_cast<int> (std::min<int64_t> (chunk, frames - done)));
+        view.clear();
+        plugin.processBlock (view, midi);
         checkInterrupted();
     }
 }

@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""End-to-end tests of torvell-render: it loads the built VST3 bundle from disk and renders files.
+
+Usage: render_test.py PATH_TO_TORVELL_RENDER [unittest arguments, e.g. a test class name]
+"""
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+RENDER = None  # set from the command line
+
+IDS = [
+    "enabled", "spatial_stereo", "booster_on", "ac30_on", "speaker_on", "amp_mode", "input_level_db",
+    "input_attenuation", "booster_mode", "tb_output_db", "ac30_drive_db", "drive_attenuation",
+    "output_stage_age", "eq_position", "eq_low_gain_db", "eq_low_mid_gain_db", "eq_low_mid_freq",
+    "eq_high_mid_gain_db", "eq_high_mid_freq", "eq_high_gain_db", "speaker_voice_l", "speaker_voice_r",
+    "output_db",
+]
+
+FLOAT_TAG, PCM_TAG = 3, 1
+
+
+# ---- audio files -------------------------------------------------------------------------------
+
+def write_wav(path, channels, rate, bits=16):
+    """channels: list of equal-length lists of floats in -1..1. 16-bit PCM or 32-bit float."""
+    frames = len(channels[0])
+    if bits == 16:
+        samples = [max(-32768, min(32767, round(c[i] * 32767))) for i in range(frames) for c in channels]
+        data, tag = struct.pack("<%dh" % len(samples), *samples), PCM_TAG
+    else:
+        samples = [c[i] for i in range(frames) for c in channels]
+        data, tag = struct.pack("<%df" % len(samples), *samples), FLOAT_TAG
+    n = len(channels)
+    fmt = struct.pack("<HHIIHH", tag, n, rate, rate * n * bits // 8, n * bits // 8, bits)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)
+        f.write(b"data" + struct.pack("<I", len(data)) + data)
+
+
+def extended80(value):
+    """An IEEE 754 80-bit extended number, as AIFF stores its sample rate."""
+    exponent = int(math.floor(math.log2(value)))
+    mantissa = int(value / 2 ** exponent * 2 ** 63)
+    return struct.pack(">HQ", exponent + 16383, mantissa)
+
+
+def write_aiff(path, channel, rate):
+    samples = [max(-32768, min(32767, round(v * 32767))) for v in channel]
+    comm = struct.pack(">hIh", 1, len(samples), 16) + extended80(rate)
+    ssnd = struct.pack(">II", 0, 0) + struct.pack(">%dh" % len(samples), *samples)
+    body = b"AIFF" + b"COMM" + struct.pack(">I", len(comm)) + comm + b"SSND" + struct.pack(">I", len(ssnd)) + ssnd
+    with open(path, "wb") as f:
+        f.write(b"FORM" + struct.pack(">I", len(body)) + body)
+
+
+def read_wav(path):
+    """(format tag, channel count, rate, bits, [channel lists]) of a PCM or float WAV file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a RIFF/WAVE file"
+    pos, fmt, payload = 12, None, None
+    while pos + 8 <= len(data):
+        chunk, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if chunk == b"fmt ":
+            tag, channels, rate, _, _, bits = struct.unpack("<HHIIHH", body[:16])
+            if tag == 0xFFFE:  # WAVE_FORMAT_EXTENSIBLE: the real tag opens the sub-format GUID
+                tag = struct.unpack("<H", body[24:26])[0]
+            fmt = (tag, channels, rate, bits)
+        elif chunk == b"data":
+            payload = body
+        pos += 8 + size + (size & 1)
+    tag, channels, rate, bits = fmt
+    if tag == FLOAT_TAG and bits == 32:
+        values = struct.unpack("<%df" % (len(payload) // 4), payload)
+    elif tag == PCM_TAG and bits == 24:
+        values = [int.from_bytes(payload[i:i + 3], "little", signed=True) / 8388608.0
+                  for i in range(0, len(payload), 3)]
+    elif tag == PCM_TAG and bits == 16:
+        values = [v / 32768.0 for v in struct.unpack("<%dh" % (len(payload) // 2), payload)]
+    else:
+        raise AssertionError("unexpected WAV format %r" % (fmt,))
+    return tag, channels, rate, bits, [list(values[c::channels]) for c in range(channels)]
+
+
+def guitar_like(frames, rate, seed=1):
+    """A decaying harmonic tone with a little seeded noise: enough to drive the amplifier."""
+    state, out = seed, []
+    for i in range(frames):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        t = i / rate
+        tone = sum(math.sin(2 * math.pi * 110 * k * t) / k for k in range(1, 6))
+        out.append(0.25 * math.exp(-3 * t) * tone + 0.01 * (state / 0x7FFFFFFF - 0.5))
+    return out
+
+
+def sine(frames, rate, frequency, level=0.5):
+    return [level * math.sin(2 * math.pi * frequency * i / rate) for i in range(frames)]
+
+
+# ---- running the program -----------------------------------------------------------------------
+
+class RenderCase(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.dir = self.folder.name
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def run_render(self, *arguments):
+        return subprocess.run([RENDER, *arguments], capture_output=True, text=True, cwd=self.dir, timeout=300)
+
+    def render(self, *arguments):
+        result = self.run_render(*arguments)
+        self.assertEqual(result.returncode, 0, "torvell-render failed:\n" + result.stderr)
+        return result
+
+    def stereo_input(self, name="in.wav", seconds=0.5, rate=48000):
+        frames = int(seconds * rate)
+        write_wav(self.path(name), [guitar_like(frames, rate, 1), guitar_like(frames, rate, 2)], rate)
+        return self.path(name)
+
+    def mono_input(self, name="mono.wav", seconds=0.5, rate=48000):
+        write_wav(self.path(name), [guitar_like(int(seconds * rate), rate)], rate)
+        return self.path(name)
+
+    def assert_samples_equal(self, expected, actual, tolerance=0.0):
+        self.assertEqual(len(expected), len(actual))
+        worst = max((abs(a - b) for a, b in zip(expected, actual)), default=0.0)
+        self.assertLessEqual(worst, tolerance)
+
+
+class OutputFiles(RenderCase):
+    def test_default_render_is_input_plus_tail_stereo_float_finite_and_audible(self):
+        for rate in (48000, 44100):
+            with self.subTest(rate=rate):
+                source = self.stereo_input("in%d.wav" % rate, 0.5, rate)
+                out = self.path("out%d.wav" % rate)
+                result = self.render(source, out)
+                tag, channels, file_rate, bits, data = read_wav(out)
+                self.assertEqual((tag, channels, file_rate, bits), (FLOAT_TAG, 2, rate, 32))
+                self.assertEqual(len(data[0]), int(0.5 * rate) + round(0.3 * rate))
+                for channel in data:
+                    self.assertTrue(all(math.isfinite(v) for v in channel))
+                    self.assertGreater(max(abs(v) for v in channel), 0.01)
+                self.assertIn("peak", result.stdout)
+                self.assertIn("real time", result.stdout)
+
+    def test_24_bit_output_and_tail_option(self):
+        out = self.path("out.wav")
+        self.render(self.mono_input(), out, "--format", "24", "--tail", "0.05")
+        tag, channels, rate, bits, data = read_wav(out)
+        self.assertEqual((tag, channels, rate, bits), (PCM_TAG, 2, 48000, 24))
+        self.assertEqual(len(data[0]), 24000 + 2400)
+
+    def test_bypass_copies_the_input_exactly_then_silence(self):
+        # Float input so the comparison is exact; a mono input appears on both outputs.
+        rate, frames = 48000, 12000
+        left, right = guitar_like(frames, rate, 3), guitar_like(frames, rate, 4)
+        cases = {"stereo": [left, right], "mono": [left]}
+        for name, channels in cases.items():
+            with self.subTest(layout=name):
+                source, out = self.path(name + ".wav"), self.path(name + "-out.wav")
+                write_wav(source, channels, rate, bits=32)
+                written = read_wav(source)[4]
+                self.render(source, out, "--set", "enabled=0")
+                _, count, _, _, data = read_wav(out)
+                self.assertEqual(count, 2)
+                self.assert_samples_equal(written[0], data[0][:frames])
+                self.assert_samples_equal(written[-1], data[1][:frames])
+                self.assertTrue(all(v == 0.0 for c in data for v in c[frames:]))
+
+    def test_block_sizes_give_identical_output(self):
+        source = self.stereo_input()
+        settings = ["--set", "ac30_drive_db=6", "--set", "output_db=-3", "--set", "speaker_voice_r=Vintage 30",
+                    "--set", "eq_position=PRE AMP", "--set", "spatial_stereo=on"]
+        outputs = []
+        for block in ("32", "1000", "7"):
+            out = self.path("block%s.wav" % block)
+            self.render(source, out, "--block", block, *settings)
+            with open(out, "rb") as f:
+                outputs.append(f.read())
+        self.assertEqual(outputs[0], outputs[1])
+        self.assertEqual(outputs[0], outputs[2])
+
+    def test_aiff_input_is_read(self):
+        source, out = self.path("in.aiff"), self.path("out.wav")
+        write_aiff(source, guitar_like(22050, 44100), 44100)
+        self.render(source, out, "--tail", "0")
+        _, channels, rate, _, data = read_wav(out)
+        self.assertEqual((channels, rate, len(data[0])), (2, 44100, 22050))
+
+    def test_rate_option_resamples_a_tone_cleanly(self):
+        # Through the bypassed plug-in, a 1 kHz tone at 44.1 kHz must come out as the same tone
+        # at 48 kHz; compared with the closed form away from the file's edges.
+        source, out = self.path("tone.wav"), self.path("out.wav")
+        write_wav(source, [sine(44100, 44100, 1000.0)], 44100, bits=32)
+        self.render(source, out, "--rate", "48000", "--set", "enabled=0", "--tail", "0")
+        _, _, rate, _, data = read_wav(out)
+        self.assertEqual(rate, 48000)
+        self.assertEqual(len(data[0]), 48000)
+        expected = sine(48000, 48000, 1000.0)
+        worst = max(abs(data[0][i] - expected[i]) for i in range(2000, 46000))
+        self.assertLess(worst, 1e-3)
+
+    def test_demo_writes_dry_and_processed_files(self):
+        result = self.render("--demo-dir", "demo")
+        _, dry_channels, dry_rate, _, dry = read_wav(self.path("demo/torvell-demo-dry.wav"))
+        _, channels, rate, _, wet = read_wav(self.path("demo/torvell-demo.wav"))
+        self.assertEqual((dry_channels, dry_rate, channels, rate), (1, 48000, 2, 48000))
+        self.assertGreater(len(dry[0]), 8 * 48000)
+        self.assertLess(len(dry[0]), 12 * 48000)
+        self.assertEqual(len(wet[0]), len(dry[0]) + round(0.3 * 48000))
+        self.assertAlmostEqual(max(abs(v) for v in dry[0]), 0.5, places=3)
+        self.assertGreater(max(abs(v) for v in wet[0]), 0.01)
+        self.assertIn("torvell-demo.wav", result.stdout)
+
+
+class Settings(RenderCase):
+    def render_with(self, source, name, *settings):
+        out = self.path(name)
+        self.render(source, out, *settings)
+        return read_wav(out)[4]
+
+    def test_choice_by_index_and_by_text_reach_the_plug_in(self):
+        source = self.mono_input()
+        default = self.render_with(source, "default.wav")
+        by_index = self.render_with(source, "index.wav", "--set", "speaker_voice_l=6")
+        by_text = self.render_with(source, "text.wav", "--set", "speaker_voice_l=Vintage 30")
+        by_loose_text = self.render_with(source, "loose.wav", "--set", "speaker_voice_l=vintage30")
+        self.assertEqual(by_index, by_text)
+        self.assertEqual(by_index, by_loose_text)
+        self.assertNotEqual(default[0], by_index[0])
+        self.assertEqual(default[1], by_index[1])  # the right speaker was left alone
+
+    def test_switch_words_and_level_with_unit(self):
+        source = self.mono_input()
+        self.assertEqual(self.render_with(source, "a.wav", "--set", "enabled=off"),
+                         self.render_with(source, "b.wav", "--set", "enabled=0"))
+        self.assertEqual(self.render_with(source, "c.wav", "--set", "output_db=-6 dB"),
+                         self.render_with(source, "d.wav", "--set", "output_db=-6"))
+
+    def test_out_of_range_value_is_clamped_with_a_note(self):
+        source = self.mono_input()
+        clamped = self.run_render(source, self.path("a.wav"), "--set", "output_db=30")
+        self.assertEqual(clamped.returncode, 0, clamped.stderr)
+        self.assertIn("clamped", clamped.stderr)
+        self.assertEqual(read_wav(self.path("a.wav"))[4], self.render_with(source, "b.wav", "--set", "output_db=20"))
+        index = self.run_render(source, self.path("c.wav"), "--set", "speaker_voice_l=12")
+        self.assertEqual(index.returncode, 0, index.stderr)
+        self.assertIn("clamped", index.stderr)
+        self.assertEqual(read_wav(self.path("c.wav"))[4], self.render_with(source, "d.wav", "--set", "speaker_voice_l=7"))
+
+    def test_state_file_round_trip_matches_the_same_settings_given_by_set(self):
+        values = {"ac30_drive_db": "4.5", "speaker_voice_l": "4", "speaker_voice_r": "2", "amp_mode": "0",
+                  "eq_low_gain_db": "-3"}
+        xml = '<?xml version="1.0" encoding="UTF-8"?><PARAMETERS>%s</PARAMETERS>' % "".join(
+            '<PARAM id="%s" value="%s"/>' % item for item in values.items())
+        text = xml.encode("utf-8")
+        with open(self.path("settings.bin"), "wb") as f:
+            f.write(b"VC2!" + struct.pack("<I", len(text)) + text + b"\0")
+        source = self.stereo_input()
+        from_state = self.render_with(source, "state.wav", "--state", "settings.bin")
+        from_set = self.render_with(source, "set.wav", *[a for k, v in values.items() for a in ("--set", k + "=" + v)])
+        self.assertEqual(from_state, from_set)
+        self.assertNotEqual(from_state, self.render_with(source, "default.wav"))
+        # --set applies on top of the state.
+        overridden = self.render_with(source, "both.wav", "--state", "settings.bin", "--set", "enabled=0")
+        self.assertEqual(overridden, self.render_with(source, "bypass.wav", "--set", "enabled=0"))
+
+    def test_list_names_every_parameter_with_ranges_defaults_and_choices(self):
+        text = self.render("--list").stdout
+        listed = [line.split()[0] for line in text.splitlines() if line.startswith("  ") and not line.startswith("     ")]
+        self.assertEqual(listed, IDS)
+        for fragment in ('"Vintage 30"', '"STEREO DRIVE"', '"Sonic Morph"', '"-40 dB"', '"POST AMP"',
+                         "-20 ... 20 dB", "-12 ... 12 dB", "0.1 ... 1", "default 1 \"STEREO DRIVE\""):
+            self.assertIn(fragment, text)
+
+
+class Errors(RenderCase):
+    def test_each_error_exits_non_zero_with_its_message_and_writes_nothing(self):
+        good = self.mono_input("good.wav")
+        with open(self.path("noise.wav"), "wb") as f:
+            f.write(b"this is not audio at all" * 10)
+        with open(self.path("bad-magic.bin"), "wb") as f:
+            f.write(b"XML!" + struct.pack("<I", 5) + b"<a/>\0\0")
+        lower_tag = b'<?xml version="1.0" encoding="UTF-8"?><parameters/>'
+        with open(self.path("bad-root.bin"), "wb") as f:
+            f.write(b"VC2!" + struct.pack("<I", len(lower_tag)) + lower_tag + b"\0")
+        os.mkdir(self.path("Empty.vst3"))
+
+        cases = [
+            # (arguments, exit status, words the message must contain)
+            (["missing.wav", "out.wav"], 1, ["not found", "missing.wav"]),
+            (["noise.wav", "out.wav"], 1, ["not a WAV, FLAC or AIFF"]),
+            ([good, "out.wav", "--set", "ac30_drive=3"], 2, ['unknown parameter "ac30_drive"', "ac30_drive_db?",
+                                                             "valid ids: enabled, spatial_stereo"]),
+            ([good, "out.wav", "--set", "ac30_drive_db=loud"], 2, ["ac30_drive_db", '"loud" is not a number']),
+            ([good, "out.wav", "--set", "speaker_voice_l=Vintage 31"], 2, ['no choice "Vintage 31"', '6 "Vintage 30"']),
+            ([good, "out.wav", "--set", "enabled=maybe"], 2, ["enabled", "not on, off"]),
+            ([good, "out.wav", "--set", "amp_mode=0.5"], 2, ["whole choice index"]),
+            ([good, "out.wav", "--state", "bad-magic.bin"], 1, ["bad settings file", "VC2!"]),
+            ([good, "out.wav", "--state", "bad-root.bin"], 1, ["bad settings file", "PARAMETERS"]),
+            ([good, "out.wav", "--state", "none.bin"], 1, ["settings file not found"]),
+            ([good, good], 2, ["output file is the input file"]),
+            ([good, "out.flac"], 2, [".wav"]),
+            ([good, "out.wav", "--plugin", "nowhere/TORVELL.vst3"], 1, ["plug-in bundle not found"]),
+            ([good, "out.wav", "--plugin", "Empty.vst3"], 1, ["will not load"]),
+            ([good, "out.wav", "--block", "0"], 2, ["--block"]),
+            ([good, "out.wav", "--format", "16"], 2, ["--format"]),
+            ([good], 2, ["no output file"]),
+        ]
+        for arguments, status, words in cases:
+            with self.subTest(arguments=arguments):
+                before = sorted(os.listdir(self.dir))
+                result = self.run_render(*arguments)
+                self.assertEqual(result.returncode, status, result.stderr)
+                lines = result.stderr.strip().splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                for word in words:
+                    self.assertIn(word, lines[0])
+                self.assertEqual(sorted(os.listdir(self.dir)), before)
+                self.assertEqual(result.stdout, "")
+
+
+if __name__ == "__main__":
+    RENDER = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
