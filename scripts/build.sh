@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds the plug-in and runs its main job.
+# Sets up, builds the plug-in and runs its main job: installs the bundles and renders the
+# built-in guitar demo through the installed VST3.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -15,3 +16,7 @@ cp -r "$vst3" "$HOME/.vst3/"
 cp -r "$lv2" "$HOME/.lv2/"
 echo "Installed VST3: $HOME/.vst3/TORVELL.vst3"
 echo "Installed LV2:  $HOME/.lv2/torvell.lv2"
+
+# The main job: the demo through the bundle just installed, loaded from disk as a host loads it.
+"$root/build/tools/render/torvell-render" --plugin "$HOME/.vst3/TORVELL.vst3" --demo-dir "$root/out"
+echo "Listen to $root/out/torvell-demo.wav (the dry guitar is $root/out/torvell-demo-dry.wav)."
