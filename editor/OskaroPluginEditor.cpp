@@ -1,0 +1,212 @@
+#include "OskaroPluginEditor.h"
+
+#include "BinaryData.h"
+#include "EditorLayout.h"
+#include "EditorPalette.h"
+#include "PluginProcessor.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+struct SpriteResource
+{
+    const char* data;
+    int size;
+};
+
+#define TORVELL_SPRITE(symbol) SpriteResource { BinaryData::symbol, BinaryData::symbol##Size }
+
+// The sprite of each control of EditorLayout::controls, in the same order.
+const SpriteResource controlSprites[] = {
+    TORVELL_SPRITE (toggle_spatial_stereo_png),   TORVELL_SPRITE (toggle_booster_on_png),
+    TORVELL_SPRITE (choice_input_attenuation_png), TORVELL_SPRITE (knob_input_level_db_png),
+    TORVELL_SPRITE (choice_booster_mode_png),     TORVELL_SPRITE (knob_tb_output_db_png),
+    TORVELL_SPRITE (toggle_ac30_on_png),          TORVELL_SPRITE (knob_ac30_drive_db_png),
+    TORVELL_SPRITE (choice_drive_attenuation_png), TORVELL_SPRITE (choice_amp_mode_png),
+    TORVELL_SPRITE (knob_output_stage_age_png),   TORVELL_SPRITE (choice_eq_position_png),
+    TORVELL_SPRITE (knob_eq_low_gain_db_png),     TORVELL_SPRITE (choice_eq_low_mid_freq_png),
+    TORVELL_SPRITE (knob_eq_low_mid_gain_db_png), TORVELL_SPRITE (knob_eq_high_mid_gain_db_png),
+    TORVELL_SPRITE (choice_eq_high_mid_freq_png), TORVELL_SPRITE (knob_eq_high_gain_db_png),
+    TORVELL_SPRITE (toggle_speaker_on_png),       TORVELL_SPRITE (choice_speaker_voice_l_png),
+    TORVELL_SPRITE (choice_speaker_voice_r_png),  TORVELL_SPRITE (knob_output_db_png),
+};
+
+#undef TORVELL_SPRITE
+
+static_assert (std::size (controlSprites) == EditorLayout::controls.size());
+
+// Decoded once; a window opened again soon after finds the images still in the cache.
+juce::Image embeddedImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+
+juce::Colour accent (int alpha) { return juce::Colour (EditorPalette::accentColour).withAlpha (static_cast<juce::uint8> (alpha)); }
+} // namespace
+
+OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner) : juce::Component ("Canvas"), editor (owner) {}
+
+void OskaroPluginEditor::Canvas::paint (juce::Graphics& g)
+{
+    using namespace EditorLayout;
+    g.fillAll (juce::Colours::black);
+    if (editor.background.isValid())
+        g.drawImageAt (editor.background, 0, 0);
+    if (editor.topBar.isValid())
+        g.drawImage (editor.topBar, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (designWidth), static_cast<float> (topBarHeight)));
+    if (editor.logo.isValid())
+        g.drawImageAt (editor.logo, 0, 0);
+
+    g.setColour (accent (140));
+    g.setFont (juce::Font (13.0f, juce::Font::plain));
+    g.drawText ("VST 1.1", juce::Rectangle<int> (326, 16, 90, 28), juce::Justification::centredLeft, false);
+
+    for (int row = 0; row < rowCount; ++row)
+    {
+        const int y = rowTop (row);
+        if (row > 0)
+        {
+            const auto fy = static_cast<float> (y);
+            juce::ColourGradient line (accent (0), 0.0f, fy, accent (0), static_cast<float> (designWidth), fy, false);
+            line.addColour (0.12, accent (89));
+            line.addColour (0.88, accent (89));
+            g.setGradientFill (line);
+            g.fillRect (0, y, designWidth, 1);
+            g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (140)));
+            g.fillRect (0, y + 1, designWidth, 2);
+        }
+
+        g.setColour (accent (153));
+        g.setFont (juce::Font (12.0f, juce::Font::bold));
+        g.drawText (rowCaptions[static_cast<size_t> (row)], juce::Rectangle<int> (14, y + 6, 160, 16),
+                    juce::Justification::centredLeft, false);
+    }
+}
+
+OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit),
+      pluginProcessor (processorToEdit),
+      background (embeddedImage (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize)),
+      topBar (embeddedImage (BinaryData::top_bar_png, BinaryData::top_bar_pngSize)),
+      logo (embeddedImage (BinaryData::topbar_logo_png, BinaryData::topbar_logo_pngSize)),
+      canvas (*this)
+{
+    using namespace EditorLayout;
+    canvas.setOpaque (true);
+    canvas.setBounds (0, 0, designWidth, designHeight);
+    addAndMakeVisible (canvas);
+    setOpaque (true);
+
+    for (size_t i = 0; i < controls.size(); ++i)
+    {
+        const auto& control = controls[i];
+        const auto sprite = embeddedImage (controlSprites[i].data, controlSprites[i].size);
+        switch (control.kind)
+        {
+            case ControlKind::knob: addKnob (control.parameterId, control.caption, sprite, control.row, control.column); break;
+            case ControlKind::toggle: addToggle (control.parameterId, control.caption, sprite, control.row, control.column); break;
+            case ControlKind::choice: addChoice (control.parameterId, control.caption, sprite, control.row, control.column); break;
+        }
+    }
+
+    canvas.addAndMakeVisible (powerButton);
+    powerButton.setTooltip ("Switch the whole plugin on or off");
+    if (auto* enabled = pluginProcessor.getParameterTree().getParameter ("enabled"))
+        powerAttachment = std::make_unique<juce::ButtonParameterAttachment> (*enabled, powerButton, nullptr);
+    powerButton.setBounds (powerButtonX, powerButtonY, powerButtonWidth, powerButtonHeight);
+
+    setResizable (true, true);
+    setResizeLimits (712, 406, 1780, 1015);
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio (designAspect);
+    setSize (1068, 609);
+
+    sizeCheckTicks = 8;
+    startTimer (250);
+}
+
+OskaroPluginEditor::~OskaroPluginEditor() = default;
+
+void OskaroPluginEditor::showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height,
+                                       int row, int column)
+{
+    control.setName (caption);
+    control.setSize (width, height);
+    placeInGrid (control, row, column);
+    canvas.addAndMakeVisible (control);
+}
+
+void OskaroPluginEditor::placeInGrid (juce::Component& control, int row, int column)
+{
+    const auto position = EditorLayout::gridPosition (control.getWidth(), control.getHeight(), row, column);
+    control.setTopLeftPosition (position.x, position.y);
+}
+
+void OskaroPluginEditor::addKnob (const juce::String& parameterId, const juce::String& caption, juce::Image sprite,
+                                  int row, int column)
+{
+    auto knob = std::make_unique<SpriteKnob> (sprite);
+    showOnCanvas (*knob, caption, sprite.getWidth(), sprite.getHeight() / 101, row, column);
+
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    if (auto* parameter = pluginProcessor.getParameterTree().getParameter (parameterId))
+    {
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, *knob, nullptr);
+        // The binding turns on double-click (and Alt-click) to default; the knob's value dialog needs it.
+        knob->setDoubleClickReturnValue (false, 0.0);
+    }
+
+    knobs.push_back (std::move (knob));
+    knobAttachments.push_back (std::move (attachment));
+}
+
+void OskaroPluginEditor::addToggle (const juce::String& parameterId, const juce::String& caption, juce::Image sprite,
+                                    int row, int column)
+{
+    auto toggle = std::make_unique<SpriteToggle> (sprite);
+    showOnCanvas (*toggle, caption, sprite.getWidth() / 2, sprite.getHeight(), row, column);
+
+    std::unique_ptr<juce::ButtonParameterAttachment> attachment;
+    if (auto* parameter = pluginProcessor.getParameterTree().getParameter (parameterId))
+        attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, *toggle, nullptr);
+
+    toggles.push_back (std::move (toggle));
+    toggleAttachments.push_back (std::move (attachment));
+}
+
+void OskaroPluginEditor::addChoice (const juce::String& parameterId, const juce::String& caption, juce::Image sprite,
+                                    int row, int column)
+{
+    auto choice = std::make_unique<SpriteChoice> (sprite);
+    auto* parameter = pluginProcessor.getParameterTree().getParameter (parameterId);
+    if (auto* choiceParameter = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+        choice->addItemList (choiceParameter->choices, 1);
+    showOnCanvas (*choice, caption, sprite.getWidth(), sprite.getWidth(), row, column);
+
+    std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
+    if (parameter != nullptr)
+        attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, *choice, nullptr);
+
+    choices.push_back (std::move (choice));
+    choiceAttachments.push_back (std::move (attachment));
+}
+
+void OskaroPluginEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void OskaroPluginEditor::resized()
+{
+    canvas.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (EditorLayout::designWidth)));
+}
+
+void OskaroPluginEditor::timerCallback()
+{
+    if (sizeCheckTicks <= 0)
+        return;
+    --sizeCheckTicks;
+
+    const double aspect = getHeight() > 0 ? static_cast<double> (getWidth()) / getHeight() : EditorLayout::designAspect;
+    if (std::abs (aspect - EditorLayout::designAspect) > 0.02)
+        setBounds (getX(), getY(), 1068, 609);
+}
