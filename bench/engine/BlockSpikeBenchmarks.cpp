@@ -39,19 +39,22 @@ double mean (const std::vector<double>& v)
     return total / static_cast<double> (v.size());
 }
 
-// The worst of the per-phase medians: a block the engine's own schedule makes heavy is heavy in
-// every cycle, while a block hit by an interrupt or a cache flush is an outlier in its phase.
-double scheduledWorst (const std::vector<double>& t)
+// The heaviest block the engine's own schedule makes, against the typical block: the worst of the
+// per-phase medians over their mean. A block made heavy by the schedule is heavy in every cycle,
+// while one hit by an interrupt or by caches another program flushed is an outlier in its phase.
+double scheduledWorstOverTypical (const std::vector<double>& t)
 {
-    double worst = 0.0;
+    double worst = 0.0, sum = 0.0;
     std::vector<double> samePhase (cycles);
     for (size_t p = 0; p < phases; ++p)
     {
         for (size_t c = 0; c < cycles; ++c)
             samePhase[c] = t[c * phases + p];
-        worst = std::max (worst, percentile (samePhase, 0.5));
+        const double median = percentile (samePhase, 0.5);
+        worst = std::max (worst, median);
+        sum += median;
     }
-    return worst;
+    return worst / (sum / static_cast<double> (phases));
 }
 
 void reportSpread (benchmark::State& state, const std::string& prefix, const std::vector<double>& micros)
@@ -89,7 +92,7 @@ void blockSpikes (benchmark::State& state, ChainSetting setting)
 
     reportSpread (state, "", wall);
     reportSpread (state, "cpu_", cpu);
-    state.counters["cpu_sched_worst_x_mean"] = scheduledWorst (cpu) / mean (cpu);
+    state.counters["cpu_sched_worst_x_typical"] = scheduledWorstOverTypical (cpu);
 }
 
 const bool registered = [] {

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace torvell::bench
@@ -29,6 +30,19 @@ void instantiate (benchmark::State& state)
         state.PauseTiming();
         d->cleanup (h);
         state.ResumeTiming();
+    }
+}
+
+// The two heavy parts of instantiate on their own: one cabinet's bank (eight voices decoded and
+// transformed) and the spatial stage's response spectra.
+template <typename Record>
+void prepareRecord (benchmark::State& state)
+{
+    auto record = std::make_unique<Record>();
+    for (auto _ : state)
+    {
+        record->prepare (48000.0);
+        benchmark::ClobberMemory();
     }
 }
 
@@ -102,6 +116,8 @@ void instanceSize (benchmark::State& state)
 }
 
 BENCHMARK (instantiate)->Name ("Lifecycle/instantiate")->Unit (benchmark::kMillisecond);
+BENCHMARK (prepareRecord<CabinetConvolver>)->Name ("Lifecycle/cabinet_prepare")->Unit (benchmark::kMicrosecond);
+BENCHMARK (prepareRecord<SpatialStereo>)->Name ("Lifecycle/spatial_prepare")->Unit (benchmark::kMicrosecond);
 BENCHMARK (activate)->Name ("Lifecycle/activate")->Unit (benchmark::kMicrosecond);
 BENCHMARK (voiceSwitch)->Name ("Lifecycle/voice_switch")->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (instanceSize)->Name ("Lifecycle/sizeof_EngineInstance")->Iterations (1);

@@ -111,16 +111,22 @@ void cabinetVsJuce (benchmark::State& state, JuceMode mode, uint32_t block)
     state.counters["max_abs_diff"] = maxDiff;
 }
 
+void add (JuceMode mode, uint32_t block)
+{
+    const std::string name = std::string ("CabinetVsJuceConvolution/")
+                             + (mode == JuceMode::uniform ? "zero_latency" : "non_uniform_head256") + "/"
+                             + std::to_string (block);
+    benchmark::RegisterBenchmark (name.c_str(), cabinetVsJuce, mode, block)
+        ->UseManualTime()
+        ->MinTime (0.2)
+        ->Unit (benchmark::kMicrosecond);
+}
+
+// The zero-latency mode the target names at every block size; the non-uniform one at 128 only.
 const bool registered = [] {
-    for (JuceMode mode : { JuceMode::uniform, JuceMode::nonUniform })
-        for (uint32_t block : { 32u, 128u, 512u })
-            benchmark::RegisterBenchmark ((std::string ("CabinetVsJuceConvolution/")
-                                           + (mode == JuceMode::uniform ? "zero_latency" : "non_uniform_head256")
-                                           + "/" + std::to_string (block))
-                                              .c_str(),
-                                          cabinetVsJuce, mode, block)
-                ->UseManualTime()
-                ->Unit (benchmark::kMicrosecond);
+    for (uint32_t block : { 32u, 128u, 512u })
+        add (JuceMode::uniform, block);
+    add (JuceMode::nonUniform, 128);
     return true;
 }();
 

@@ -68,16 +68,21 @@ void oversamplingVsJuce (benchmark::State& state, bool maxQuality, uint32_t bloc
     state.counters["juce_latency"] = static_cast<double> (juceOversampler.getLatencyInSamples());
 }
 
+void add (bool maxQuality, uint32_t block)
+{
+    const std::string name = std::string ("OversamplingVsJuce/") + (maxQuality ? "max_quality" : "standard_quality")
+                             + "/" + std::to_string (block);
+    benchmark::RegisterBenchmark (name.c_str(), oversamplingVsJuce, maxQuality, block)
+        ->UseManualTime()
+        ->MinTime (0.2)
+        ->Unit (benchmark::kMicrosecond);
+}
+
+// The framework's default (maximum) quality at every block size; its lighter filters at 128 only.
 const bool registered = [] {
-    for (bool maxQuality : { true, false })
-        for (uint32_t block : { 32u, 128u, 512u })
-            benchmark::RegisterBenchmark ((std::string ("OversamplingVsJuce/")
-                                           + (maxQuality ? "max_quality" : "standard_quality") + "/"
-                                           + std::to_string (block))
-                                              .c_str(),
-                                          oversamplingVsJuce, maxQuality, block)
-                ->UseManualTime()
-                ->Unit (benchmark::kMicrosecond);
+    for (uint32_t block : { 32u, 128u, 512u })
+        add (true, block);
+    add (false, 128);
     return true;
 }();
 
