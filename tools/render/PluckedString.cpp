@@ -54,24 +54,28 @@ void PluckedString::pluck (const Pluck& settings)
     for (auto& sample : loop)
         sample *= 0.25f;
 
-    // The burst: low-passed noise (brighter for harder, brighter picking), shaped by where the
-    // pick strikes, which removes the harmonics that have a node there.
+    // The pick pulls the string into a triangle with its apex at the pick position; that shape's
+    // harmonics fall as 1/n^2 and vanish where the pick sits on a node. A little noise adds the
+    // scrape of the pick, and a one-pole low-pass darkens softer or muted picking.
     const auto length = static_cast<size_t> (std::lround (period));
-    const auto pickTap = std::max<size_t> (1, static_cast<size_t> (std::lround (pickPosition * period)));
-    std::vector<double> burst (length);
     NoiseGenerator noise { settings.seed * 2654435761u + 12345u };
-    const double smoothing = 0.75 - 0.6 * brightness;
+    std::vector<double> shape (length);
+    double mean = 0.0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const double x = (static_cast<double> (i) + 0.5) / static_cast<double> (length);
+        const double triangle = x < pickPosition ? x / pickPosition : (1.0 - x) / (1.0 - pickPosition);
+        shape[i] = triangle + 0.08 * brightness * noise.next();
+        mean += shape[i] / static_cast<double> (length);
+    }
+    excitation.assign (length, 0.0f);
+    const double smoothing = 0.85 - 0.8 * brightness;
     double smoothed = 0.0;
     for (size_t i = 0; i < length; ++i)
     {
-        smoothed += (1.0 - smoothing) * (noise.next() - smoothed);
-        const double window = std::sin (3.141592653589793 * (static_cast<double> (i) + 0.5) / static_cast<double> (length));
-        burst[i] = smoothed * window;
+        smoothed += (1.0 - smoothing) * (shape[i] - mean - smoothed);
+        excitation[i] = static_cast<float> (settings.velocity * smoothed);
     }
-    excitation.assign (length, 0.0f);
-    const double level = settings.velocity * (0.6 + 0.4 * brightness);
-    for (size_t i = 0; i < length; ++i)
-        excitation[i] = static_cast<float> (level * (burst[i] - (i >= pickTap ? burst[i - pickTap] : 0.0)));
     excitationIndex = 0;
 }
 
