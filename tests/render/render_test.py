@@ -224,6 +224,7 @@ class OutputFiles(RenderCase):
         self.assertAlmostEqual(max(abs(v) for v in dry[0]), 0.5, places=3)
         self.assertGreater(max(abs(v) for v in wet[0]), 0.01)
         self.assertIn("torvell-demo.wav", result.stdout)
+        self.assertEqual(result.stderr, "")  # ten seconds, but no progress bar into a pipe
 
 
 class Settings(RenderCase):

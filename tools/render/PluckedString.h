@@ -5,7 +5,7 @@
 #include <vector>
 
 // One guitar string: a Karplus-Strong loop (delay line, loss filter, fractional-delay all-pass)
-// excited by a shaped pick burst and heard through a pickup placed near the bridge.
+// excited by a pick-shaped displacement and heard through a pickup placed near the bridge.
 class PluckedString
 {
 public:
