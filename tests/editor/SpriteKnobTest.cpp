@@ -1,3 +1,4 @@
+#include "EditorPalette.h"
 #include "EditorTestSupport.h"
 #include "OskaroPluginEditor.h"
 #include "PluginProcessor.h"
@@ -80,6 +81,45 @@ TEST_F (KnobFixture, PaintsExactlyTheSelectedFrame)
                 mismatches += shown.getPixelAt (x, y) != sprite.getPixelAt (x, frameTop + y) ? 1 : 0;
         EXPECT_EQ (mismatches, 0) << "at " << value;
     }
+}
+
+TEST_F (KnobFixture, HoverShowsTheValueReadoutOverTheFrame)
+{
+    bind ("input_level_db", "Booster Input");
+    setParameter ("input_level_db", -3.5f);
+
+    // On screen, so the pointer can really be over it.
+    juce::Component window;
+    window.setSize (133, 200);
+    window.addAndMakeVisible (*knob);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setTopLeftPosition (200, 200);
+    window.setVisible (true);
+    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+
+    mouse.setScreenPosition (knob->localPointToGlobal (juce::Point<float> (66.0f, 40.0f)));
+    ASSERT_TRUE (pumpUntil ([this] { return knob->isMouseOverOrDragging(); }));
+    const auto hovered = render (*knob);
+
+    mouse.setScreenPosition (window.localPointToGlobal (juce::Point<float> (66.0f, 180.0f)));
+    ASSERT_TRUE (pumpUntil ([this] { return ! knob->isMouseOverOrDragging(); }));
+    const auto plain = render (*knob);
+    window.removeFromDesktop();
+
+    // The readout box spans x 24.5 ... 108.5, y 98.1 ... 120.1: dark panel fill with cream text.
+    const auto frame = knob->getSprite().getClippedImage ({ 0, knob->currentFrame() * 133, 133, 133 });
+    const auto panel = juce::Colour (EditorPalette::panelColour);
+    const auto fill = frame.getPixelAt (28, 109).overlaidWith (panel.withAlpha (static_cast<juce::uint8> (235)));
+    EXPECT_LE (std::abs (hovered.getPixelAt (28, 109).getRed() - fill.getRed()), 2);
+    EXPECT_LE (std::abs (hovered.getPixelAt (28, 109).getGreen() - fill.getGreen()), 2);
+    int lettering = 0;
+    for (int y = 102; y < 117; ++y)
+        for (int x = 40; x < 94; ++x)
+            lettering += hovered.getPixelAt (x, y).getBrightness() > 0.75f ? 1 : 0;
+    EXPECT_GT (lettering, 15);
+    EXPECT_EQ (hovered.getPixelAt (66, 20), plain.getPixelAt (66, 20)); // the rest is the frame as before
+    EXPECT_EQ (plain.getPixelAt (28, 109), frame.getPixelAt (28, 109));
+    EXPECT_EQ (knob->getTextFromValue (knob->getValue()), "-3.5");
 }
 
 TEST_F (KnobFixture, InvalidSpriteDrawsNothing)

@@ -76,6 +76,29 @@ void paintVinyl (juce::Image& image)
         }
 }
 
+// A small chrome cross-head screw holding the panel, its slot turned by the given angle.
+void paintScrew (juce::Graphics& g, juce::Point<float> c, float slotAngle)
+{
+    constexpr float r = 5.5f;
+    juce::Path head;
+    head.addEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 3, { 1, 1 }).drawForPath (g, head);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8ec), c.x - 2.0f, c.y - 3.0f,
+                                             juce::Colour (0xff4a4a50), c.x + 3.0f, c.y + 4.0f, true));
+    g.fillPath (head);
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.strokePath (head, juce::PathStrokeType (0.7f));
+
+    const auto turn = juce::AffineTransform::rotation (slotAngle, c.x, c.y);
+    g.setColour (juce::Colour (0xff26262a));
+    for (const float a : { 0.0f, 0.5f * pi })
+    {
+        const auto along = juce::AffineTransform::rotation (a, c.x, c.y).followedBy (turn);
+        g.drawLine (juce::Line<float> (juce::Point<float> (c.x - 3.2f, c.y).transformedBy (along),
+                                       juce::Point<float> (c.x + 3.2f, c.y).transformedBy (along)), 1.3f);
+    }
+}
+
 juce::String scaleNumber (float value)
 {
     const float rounded = std::round (value);
@@ -158,6 +181,13 @@ juce::Image paintBackground (const ParameterCatalogue& parameters)
     juce::Graphics g (image);
     g.setColour (juce::Colours::black);
     g.fillRect (0, 0, designWidth, topBarHeight);
+
+    for (int row = 0; row < rowCount; ++row)
+        for (const float x : { 12.0f, static_cast<float> (designWidth) - 12.0f })
+        {
+            const float y = static_cast<float> (rowTop (row)) + rowHeight * 0.5f;
+            paintScrew (g, { x, y }, latticeNoise (static_cast<int> (x), row, 0x5c4eu) * pi);
+        }
 
     for (const auto& control : controls)
         if (control.kind == ControlKind::knob)

@@ -15,6 +15,7 @@ constexpr float skirtRadius = 35.0f;
 constexpr float headRadius = 21.0f;
 constexpr float tipDistance = 37.0f;
 constexpr float tipRadius = 5.0f;
+constexpr int knurlCount = 48;
 const juce::Point<float> lightDirection (-0.55f, -0.835f);
 
 // Teardrop outline pointing up from the origin: the hull of the body circle and the tip circle.
@@ -55,9 +56,9 @@ void paintSkirt (juce::Graphics& g, juce::Point<float> c, float angle)
     g.fillPath (skirt);
 
     // Knurled rim: fine ridges that turn with the knob and catch the fixed light.
-    for (int i = 0; i < 72; ++i)
+    for (int i = 0; i < knurlCount; ++i)
     {
-        const float a = angle + static_cast<float> (i) * 2.0f * pi / 72.0f;
+        const float a = angle + static_cast<float> (i) * 2.0f * pi / static_cast<float> (knurlCount);
         const juce::Point<float> dir (std::sin (a), -std::cos (a));
         const float lit = dir.getDotProduct (lightDirection);
         g.setColour (juce::Colours::white.withAlpha (0.06f + 0.3f * juce::jmax (0.0f, lit)));
