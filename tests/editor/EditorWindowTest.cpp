@@ -104,6 +104,40 @@ TEST_F (EditorFixture, EveryControlSitsInItsCell)
     EXPECT_EQ (power->getTooltip(), "Switch the whole plugin on or off");
 }
 
+// The sprite each control was given, or an invalid image for the power button.
+juce::Image spriteOf (juce::Component& c)
+{
+    if (auto* knob = dynamic_cast<Editor::SpriteKnob*> (&c))
+        return knob->getSprite();
+    if (auto* toggle = dynamic_cast<Editor::SpriteToggle*> (&c))
+        return toggle->getSprite();
+    if (auto* choice = dynamic_cast<Editor::SpriteChoice*> (&c))
+        return choice->getSprite();
+    return {};
+}
+
+TEST_F (EditorFixture, EachControlShowsItsOwnCachedSprite)
+{
+    for (const auto& row : controlRows)
+    {
+        auto* c = control (row.caption);
+        ASSERT_NE (c, nullptr);
+        const auto sprite = spriteOf (*c);
+        if (juce::String (row.parameterId) == "enabled")
+        {
+            EXPECT_FALSE (sprite.isValid());
+            continue;
+        }
+        const char* prefix = dynamic_cast<juce::Slider*> (c) != nullptr     ? "knob_"
+                             : dynamic_cast<juce::ComboBox*> (c) != nullptr ? "choice_"
+                                                                            : "toggle_";
+        // The same decoded image the cache hands out for that file: decoded once, shared.
+        const auto expected = embeddedImage ((juce::String (prefix) + row.parameterId + ".png").toRawUTF8());
+        ASSERT_TRUE (expected.isValid()) << row.parameterId;
+        EXPECT_EQ (sprite.getPixelData(), expected.getPixelData()) << row.parameterId;
+    }
+}
+
 // Sets a parameter the way a host's automation does and reports what its control shows.
 double shownValue (juce::Component& c)
 {
