@@ -12,7 +12,7 @@ class EveryRate : public ::testing::TestWithParam<double>
 protected:
     double rate = GetParam();
     // Short runs: the point is every combination, not length; 192 kHz is the costliest.
-    double seconds = rate > 100000.0 ? 0.03 : 0.06;
+    double seconds = rate > 100000.0 ? 0.03 * 192000.0 / rate : 0.06;
 };
 
 TEST_P (EveryRate, ProcessesEveryBlockSizeWithEveryStageOn)
@@ -44,6 +44,8 @@ TEST_P (EveryRate, FollowsABlockLengthThatChangesEveryBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, EveryRate, ::testing::Values (22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0));
+// Rates hosts rarely use must work as well.
+INSTANTIATE_TEST_SUITE_P (UnusualRates, EveryRate, ::testing::Values (8000.0, 384000.0));
 
 // Settings away from the defaults, so a preparation that lost them would show.
 void applyTestSettings (HostedPlugin& plugin)

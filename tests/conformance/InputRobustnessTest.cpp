@@ -29,6 +29,11 @@ TEST_P (EverySignal, KeepsTheOutputFiniteAndBelowTheCeiling)
         options.blocks = { 384, 7, 129 };
         const auto check = stream (plugin, input, static_cast<std::int64_t> (0.3 * rate), options);
         EXPECT_TRUE (check.clean()) << (hot ? "hot: " : "default: ") << check.summary();
+        // No stage makes noise or an offset of its own.
+        if (GetParam() == Signal::silence)
+        {
+            EXPECT_EQ (check.peak, 0.0f) << (hot ? "hot" : "default");
+        }
     }
 }
 

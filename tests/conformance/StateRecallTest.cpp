@@ -1,5 +1,8 @@
 #include "Streaming.h"
 
+#include <atomic>
+#include <thread>
+
 namespace conformance
 {
 namespace
@@ -49,6 +52,54 @@ TEST (StateRecall, MidSweepStateRestoresTheSameValuesAndTheSameSound)
     const auto a = recordNoise (original, rate, 9600, 333, 61);
     const auto b = recordNoise (restored, rate, 9600, 333, 61);
     EXPECT_TRUE (a == b) << "outputs differ after restoring the state";
+}
+
+// Presets recalled and saved on the message thread while the audio thread plays, as hosts do:
+// the output stays sound and the last recalled values hold once playback has moved on.
+TEST (StateRecall, SavingAndRestoringWhileAudioRunsKeepsTheOutputSound)
+{
+    HostedPlugin plugin (rate, 256);
+    juce::MemoryBlock states[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        applySweepStep (plugin, 3 + 5 * k);
+        juce::AudioBuffer<float> buffer (2, 1);
+        plugin.process (buffer, 0); // hands the values to the plug-in
+        plugin.plugin().getStateInformation (states[k]);
+    }
+
+    std::atomic<bool> stop { false };
+    OutputCheck check;
+    std::thread audio ([&] {
+        SignalSource noise (Signal::noise, rate, 67);
+        juce::AudioBuffer<float> buffer (2, 256);
+        while (! stop)
+        {
+            noise.fill (buffer, 256);
+            plugin.process (buffer, 256);
+            check.scan (buffer, 256);
+        }
+    });
+    juce::MemoryBlock saved;
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto& state = states[round % 2];
+        plugin.plugin().setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        plugin.plugin().getStateInformation (saved);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (check.clean()) << check.summary();
+    EXPECT_GT (check.frames, 0);
+    for (int row = 0; row < static_cast<int> (std::size (parameterSpecs)); ++row)
+    {
+        if (const auto& spec = parameterSpecs[row]; std::string (spec.name) != "Plugin")
+        {
+            EXPECT_NEAR (plugin.plain (spec.name), sweepValue (spec, 8, row), 1.0e-5f) << spec.name;
+        }
+    }
 }
 
 } // namespace
