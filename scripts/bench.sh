@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks if needed (release build in build/) and runs every one, printing the
-# results: the medians of 5 repetitions. Extra arguments go to each benchmark program, e.g.
+# Builds the benchmarks if needed (release build in build/) and runs every one, printing
+# mean, median and spread of 5 repetitions. Extra arguments go to each benchmark program, e.g.
 #   ./scripts/bench.sh --benchmark_filter=Chain --benchmark_repetitions=9
 # TORVELL_BENCH_BUILD_DIR picks another build directory (configured as Release if new);
 # TORVELL_BENCH_JSON_DIR, if set, also receives each program's results as <program>.json.
