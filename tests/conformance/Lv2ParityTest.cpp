@@ -46,11 +46,12 @@ class Lv2Parity : public ::testing::TestWithParam<Case>
 protected:
     void SetUp() override
     {
-        if (! juce::File (TORVELL_LV2_PATH).isDirectory() || ! juce::File ("/usr/bin/lv2apply").existsAsFile())
+        const juce::File bundle (TORVELL_LV2_PATH);
+        if (! bundle.getChildFile ("torvell.so").existsAsFile() || ! juce::File ("/usr/bin/lv2apply").existsAsFile())
             GTEST_SKIP() << "needs the built torvell.lv2 and lv2apply";
         // lv2apply finds the bundle through LV2_PATH, which must name only this bundle's folder.
         folder.getFile().createDirectory();
-        juce::File (TORVELL_LV2_PATH).createSymbolicLink (folder.getFile().getChildFile ("torvell.lv2"), true);
+        bundle.createSymbolicLink (folder.getFile().getChildFile ("torvell.lv2"), true);
         ::setenv ("LV2_PATH", folder.getFile().getFullPathName().toRawUTF8(), 1);
     }
 
