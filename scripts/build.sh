@@ -3,6 +3,8 @@
 # built-in guitar demo through the installed VST3.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# Paths relative to the checkout let the compiler cache serve any clone of the project.
+export CCACHE_BASEDIR="$root"
 "$root/scripts/setup.sh"
 "$root/scripts/configure.sh"
 cmake --build "$root/build" --parallel "$(nproc)"

@@ -2,6 +2,8 @@
 # Sets up, builds everything and runs every test through CTest (GUI tests under a virtual display).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# Paths relative to the checkout let the compiler cache serve any clone of the project.
+export CCACHE_BASEDIR="$root"
 "$root/scripts/setup.sh"
 "$root/scripts/configure.sh"
 cmake --build "$root/build" --parallel "$(nproc)"
