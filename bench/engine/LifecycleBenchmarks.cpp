@@ -26,7 +26,6 @@ void instantiate (benchmark::State& state)
     for (auto _ : state)
     {
         LV2_Handle h = d->instantiate (d, 48000.0, nullptr, nullptr);
-        benchmark::DoNotOptimize (h);
         state.PauseTiming();
         d->cleanup (h);
         state.ResumeTiming();

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace torvell::bench
 {
@@ -160,7 +161,7 @@ void stage (benchmark::State& state)
     s->prepare();
 
     size_t position = 0;
-    float sink = 0.0f;
+    std::vector<float> out (2 * block);
     auto runBlock = [&] {
         if (position + block > signalFrames)
             position = 0;
@@ -169,7 +170,8 @@ void stage (benchmark::State& state)
             float l = input.left[position + i];
             float r = input.right[position + i];
             s->process (l, r);
-            sink += l + r;
+            out[2 * i] = l;
+            out[2 * i + 1] = r;
         }
         position += block;
     };
@@ -182,7 +184,7 @@ void stage (benchmark::State& state)
     for (auto _ : state)
     {
         runBlock();
-        benchmark::DoNotOptimize (sink);
+        benchmark::ClobberMemory();
     }
     counters.report (state);
 }
