@@ -55,7 +55,7 @@ public:
             {
                 ++p;
             }
-            else if (startsWith ("<!--") || startsWith ("<?"))
+            else if (startsWith ("<!--"))
             {
                 if (! skipMarkup())
                     return false;
@@ -70,6 +70,8 @@ public:
                 if (! closeTag())
                     return false;
             }
+            // "<?" ends up here and is refused: inside an element, the parser never gets past a
+            // processing instruction that text follows.
             else if (! openTag())
             {
                 return false;

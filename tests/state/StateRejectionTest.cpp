@@ -93,6 +93,7 @@ const std::vector<BadBlock>& badBlocks()
         { "UndeclaredEntity", [] { return blockAround (defaultTextWithAttribute ("&bogus;")); } },
         { "EntityHidingElements", [] { auto t = defaultText(); t.insert (t.rfind ("</PARAMETERS>"), "&<X><X><X>;"); return blockAround (t); } },
         { "StrayQuoteInTag", [] { auto t = defaultText(); t.insert (t.rfind ("</PARAMETERS>"), "<X \"><X><X></X></X>"); return blockAround (t); } },
+        { "ProcessingInstructionBeforeText", [] { auto t = defaultText(); t.insert (t.rfind ("</PARAMETERS>"), "<?note?>text"); return blockAround (t); } },
         { "DocumentType", [] { return blockAround ("<!DOCTYPE PARAMETERS [<!ENTITY e \"&e;&e;\">]>" + defaultText().substr (39)); } },
         { "OneLevelTooDeep", [] { return blockAround (nestedDefaultText (stateNestingLimit + 1)); } },
         { "DeeplyNested", [] { return blockAround (nestedDefaultText (200000)); } },
