@@ -39,7 +39,7 @@ void AmpModel::reset()
     oversampler.reset();
 }
 
-inline float AmpModel::step (float u)
+inline float AmpModel::step (float u, float n, float invN)
 {
     float y = inputCoupling.process (u, inputCouplingState);
     y = std::clamp (y, -ampInputLimit, ampInputLimit);
@@ -52,8 +52,7 @@ inline float AmpModel::step (float u)
     const float j = highPass2.process (q, hp2State);
 
     const float shift = biasShift.process (j, biasEnvState);
-    const float n = age * ampCrossoverSlopePerAge;
-    const float c = pushPullCrossover (j, shift, n, 1.0f / n);
+    const float c = pushPullCrossover (j, shift, n, invN);
 
     const float w = lookupCurve (c, powerCurveLow, powerCurveStep, PowerCurve, ampCurvePoints);
     const float o = std::clamp (highPass3.process (w, hp3State), -ampOutputLimit, ampOutputLimit);
@@ -62,8 +61,10 @@ inline float AmpModel::step (float u)
 
 void AmpModel::stepPair (AmpModel& left, AmpModel& right, float uL, float uR, float& vL, float& vR)
 {
-    vL = left.step (uL);
-    vR = right.step (uR);
+    const float nL = left.age * ampCrossoverSlopePerAge;
+    const float nR = right.age * ampCrossoverSlopePerAge;
+    vL = left.step (uL, nL, 1.0f / nL);
+    vR = right.step (uR, nR, 1.0f / nR);
 }
 
 void AmpModel::processPair (AmpModel& left, AmpModel& right, float xL, float xR, float& yL, float& yR)
@@ -71,8 +72,16 @@ void AmpModel::processPair (AmpModel& left, AmpModel& right, float xL, float xR,
     float upL[4], upR[4], outL[4], outR[4];
     left.oversampler.upsample (xL, upL);
     right.oversampler.upsample (xR, upR);
+    // The ages only change between host samples, so the crossover's division happens once here.
+    const float nL = left.age * ampCrossoverSlopePerAge;
+    const float nR = right.age * ampCrossoverSlopePerAge;
+    const float invL = 1.0f / nL;
+    const float invR = 1.0f / nR;
     for (int k = 0; k < 4; ++k)
-        stepPair (left, right, upL[k], upR[k], outL[k], outR[k]);
+    {
+        outL[k] = left.step (upL[k], nL, invL);
+        outR[k] = right.step (upR[k], nR, invR);
+    }
     yL = left.oversampler.downsample (outL);
     yR = right.oversampler.downsample (outR);
 }

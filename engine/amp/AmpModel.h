@@ -50,7 +50,8 @@ struct AmpModel
     static void processPair (AmpModel& left, AmpModel& right, float xL, float xR, float& yL, float& yR);
 
 private:
-    float step (float u);
+    // n is the age-scaled crossover slope and invN its reciprocal, fixed for a host sample.
+    float step (float u, float n, float invN);
 };
 
 } // namespace torvell

@@ -5,9 +5,10 @@ namespace torvell
 
 // Reads a uniformly sampled curve by linear interpolation, holding the end values outside it.
 // An argument that is not a number reads as the first entry: it must never become an index.
+// The curves' steps are compile-time constants, so the reciprocal folds into one multiplier.
 inline float lookupCurve (float x, float lo, float step, const float* table, int count)
 {
-    const float p = (x - lo) / step;
+    const float p = (x - lo) * (1.0f / step);
     if (! (p > 0.0f))
         return table[0];
     if (p >= static_cast<float> (count - 1))

@@ -1,7 +1,5 @@
 #include "booster/CollectorVoltageCurve.h"
 
-#include "booster/TableLookup.h"
-
 namespace torvell
 {
 
@@ -23,14 +21,5 @@ const double CollectorVoltageCurve::rows[size] = {
     0.983985, 0.9838141, 0.9836454, 0.983479, 0.9833149, 0.9831528, 0.9829929, 0.9828351,
     0.9826793, 0.9825255, 0.9823737, 0.9822238, 0.9820757, 0.9819295, 0.9817851, 0.9816424651779676,
 };
-
-double CollectorVoltageCurve::at (double baseCurrent)
-{
-    if (baseCurrent <= firstCurrent)
-        return rows[0];
-    if (baseCurrent >= lastCurrent)
-        return rows[size - 1];
-    return interpolateRows (rows, size, (baseCurrent - firstCurrent) * rowsPerAmpere);
-}
 
 } // namespace torvell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "booster/TableLookup.h"
+
 namespace torvell
 {
 
@@ -13,7 +15,14 @@ struct CollectorVoltageCurve
     static constexpr double rowsPerAmpere = 1500267.2709256986;
     static const double rows[size];
 
-    static double at (double baseCurrent);
+    static double at (double baseCurrent)
+    {
+        if (baseCurrent <= firstCurrent)
+            return rows[0];
+        if (baseCurrent >= lastCurrent)
+            return rows[size - 1];
+        return interpolateRows (rows, size, (baseCurrent - firstCurrent) * rowsPerAmpere);
+    }
 };
 
 } // namespace torvell

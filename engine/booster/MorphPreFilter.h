@@ -9,7 +9,16 @@ struct MorphSection
     double b0, b1, b2, a1, a2;
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
-    double process (double v);
+    double process (double v)
+    {
+        const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
     void clear();
 };
 
@@ -26,7 +35,12 @@ struct MorphPreFilter
     void reset();
 
     // Each section's output is rounded to single precision before it feeds the next.
-    float process (float v);
+    float process (float v)
+    {
+        for (MorphSection& s : sections)
+            v = static_cast<float> (s.process (static_cast<double> (v)));
+        return v;
+    }
 };
 
 } // namespace torvell

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 namespace torvell
 {
 
@@ -14,7 +12,8 @@ inline double interpolateRows (const double* rows, int count, double p)
         return rows[0];
     if (p >= static_cast<double> (last))
         return rows[last];
-    const int i = static_cast<int> (std::floor (p));
+    // p is positive here, so truncation is the floor (std::floor is a library call on plain SSE2).
+    const int i = static_cast<int> (p);
     return rows[i] + (p - static_cast<double> (i)) * (rows[i + 1] - rows[i]);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "booster/BaseCurrentCurve.h"
+#include "booster/CollectorVoltageCurve.h"
 #include "booster/InputResistanceTable.h"
 #include "oversampling/Oversampler4x.h"
 
@@ -15,6 +17,9 @@ struct TransistorStage
     double outputCoef[2] = {};
     double emitterCoef[2] = {};
     double shelfPole[2] = {};
+    double shelfLowGain[2] = {};   // 1 - shelfPole
+    double shelfLowMix[2] = {};    // share of the low-passed drive in the shelf output
+    double shelfDirectMix[2] = {}; // share of the direct drive
 
     double vCap = 0.0;
     double vIn = 0.0;
@@ -43,8 +48,53 @@ struct TransistorStage
     // Quiescent state and empty oversamplers; coefficients are kept.
     void reset();
 
-    // One model-rate sample.
-    float step (float u, int voicing);
+    // Positions per volt on the coupling table, which spans -span .. +span.
+    static constexpr double couplingRowsPerVolt =
+        (InputResistanceTable::size - 1) / (2.0 * InputResistanceTable::span);
+
+    // Collector current through 6800 ohm from 9 V plus the base current, across the 2200 ohm emitter resistor.
+    static double emitterVoltageFor (double collector, double base)
+    {
+        return ((9.0 - collector) * (1.0 / 6800.0) + base) * 2200.0;
+    }
+
+    // One model-rate sample. Inline: the booster runs it four times per host sample and channel.
+    float step (float input, int voicing)
+    {
+        const int v = voicing == 0 ? 0 : 1;
+        const double u = static_cast<double> (input);
+
+        const double k = couplingAt (couplingCoef[v], xPrev - vCap);
+        vCap += k * (u - vCap);
+        vIn = u - vCap;
+        vDrive = vIn - (vEmitter - vEmitter0) * emitterFeedback;
+
+        shelfLow = shelfLowGain[v] * vDrive + shelfPole[v] * shelfLow;
+        vShelf = shelfLowMix[v] * shelfLow + shelfDirectMix[v] * vDrive;
+
+        iBase = BaseCurrentCurve::at (vShelf);
+        vCollector = CollectorVoltageCurve::at (iBase);
+        vEmitter += (emitterVoltageFor (vCollector, iBase) - vEmitter) * emitterCoef[v];
+        vOutDc += (vCollector - vOutDc) * outputCoef[v];
+        xPrev = u;
+
+        return static_cast<float> (vCollector - vOutDc) * 0.31622776f;
+    }
+
+private:
+    static constexpr double emitterFeedback = 1.6916666666666669;
+
+    // Coupling coefficient for the voltage a across the input capacitor.
+    static double couplingAt (const double* rows, double a)
+    {
+        constexpr double span = InputResistanceTable::span;
+        constexpr int last = InputResistanceTable::size - 1;
+        if (a <= -span)
+            return rows[0];
+        if (a >= span)
+            return rows[last];
+        return interpolateRows (rows, InputResistanceTable::size, (a + span) * couplingRowsPerVolt);
+    }
 };
 
 } // namespace torvell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "oversampling/HalfbandCoefficients.h"
+
 namespace torvell
 {
 
@@ -15,7 +17,18 @@ struct HalfbandUpsampler
     void reset();
 
     // One input sample in, two output samples out at twice the rate; `first` precedes `second`.
-    void process (float x, float& first, float& second);
+    void process (float x, float& first, float& second)
+    {
+        index = index == 0 ? length - 1 : index - 1;
+        line[index] = x;
+        line[index + length] = x;
+
+        // Pairs s[k] + s[27 - k]; the padded taps 14 and 15 read s[14], s[15], s[13], s[12] times zero.
+        const float* s = line + index;
+        first = 2.0f * halfbandPairDot (s, s + length - 1);
+        // The odd phase only meets the centre tap 0.5, which the gain of 2 turns into a plain delay.
+        second = s[13];
+    }
 };
 
 } // namespace torvell

@@ -18,10 +18,22 @@ struct Oversampler4x
     void reset();
 
     // q[0..3] receive the four model-rate samples in time order.
-    void upsample (float x, float q[4]);
+    void upsample (float x, float q[4])
+    {
+        float p0 = 0.0f;
+        float p1 = 0.0f;
+        up1.process (x, p0, p1);
+        up2.process (p0, q[0], q[1]);
+        up2.process (p1, q[2], q[3]);
+    }
 
     // r[0..3] are the model's four results in time order.
-    float downsample (const float r[4]);
+    float downsample (const float r[4])
+    {
+        const float d0 = down1.process (r[0], r[1]);
+        const float d1 = down1.process (r[2], r[3]);
+        return down2.process (d0, d1);
+    }
 };
 
 } // namespace torvell
