@@ -2,8 +2,6 @@
 
 #include "amp/TanhTable.h"
 
-#include <algorithm>
-
 namespace torvell
 {
 
@@ -11,14 +9,16 @@ namespace torvell
 // A NaN comes back unchanged so the caller sees it rather than a plausible value.
 inline float fastTanh (float x)
 {
-    const float a = x < 0.0f ? -x : x;
-    // Clamping the position to the last entry, whose step is 0, gives exactly the saturated value
-    // without a branch; a NaN reads that entry too and is replaced below.
-    const float p = std::min (static_cast<float> (tanhTableSize - 1), a * 83.333336f);
-    const int i = static_cast<int> (p);
-    const float r = TanhTable[i][0] + (p - static_cast<float> (i)) * TanhTable[i][1];
     if (x != x)
         return x;
+    const float a = x < 0.0f ? -x : x;
+    float r = 0.9999877f;
+    if (a < 6.0f)
+    {
+        const float p = a * 83.333336f;
+        const int i = static_cast<int> (p);
+        r = TanhTable[i][0] + (p - static_cast<float> (i)) * TanhTable[i][1];
+    }
     return x < 0.0f ? -r : r;
 }
 

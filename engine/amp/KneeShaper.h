@@ -24,18 +24,13 @@ struct KneeShaper
 
     void prepare();
 
-    // One tanh whatever the piece: the middle is the outer form with no offset, base 0 and
-    // span -midScale, which gives exactly fastTanh (x * midRate) * midScale. Selecting the piece's
-    // constants instead of branching keeps mispredictions out of driven signals.
     float shape (float x) const
     {
-        const bool above = x >= posKnee;
-        const bool below = x <= -negKnee;
-        const float offset = above ? posKnee : (below ? -negKnee : 0.0f);
-        const float rate = above ? posRate : (below ? negRate : midRate);
-        const float base = above ? posBase : (below ? negBase : 0.0f);
-        const float span = above ? posSpan : (below ? negSpan : -midScale);
-        return base - fastTanh ((x - offset) * rate) * span;
+        if (x >= posKnee)
+            return posBase - fastTanh ((x - posKnee) * posRate) * posSpan;
+        if (x <= -negKnee)
+            return negBase - fastTanh ((x + negKnee) * negRate) * negSpan;
+        return fastTanh (x * midRate) * midScale;
     }
 };
 
