@@ -18,7 +18,6 @@ GuardedCall kept[keptCalls];
 std::atomic<std::size_t> seen { 0 };
 
 thread_local int audioThreadDepth = 0;
-thread_local bool insideHook = false;
 
 } // namespace
 
@@ -63,6 +62,8 @@ namespace conformance
 {
 namespace
 {
+
+thread_local bool insideHook = false;
 
 void note (CallKind kind)
 {
