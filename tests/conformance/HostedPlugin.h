@@ -11,7 +11,7 @@ namespace conformance
 {
 
 // A parameter as the host sees it: its name and the grid of plain values it takes.
-struct ParameterSpec
+struct HostParameter
 {
     const char* name;
     float minimum;
@@ -25,7 +25,7 @@ struct ParameterSpec
 };
 
 // The 23 parameters in host order.
-inline constexpr ParameterSpec parameterSpecs[] = {
+inline constexpr HostParameter hostParameters[] = {
     { "Plugin", 0, 1, 2 },          { "Spatial Stereo", 0, 1, 2 },      { "BC108 Booster", 0, 1, 2 },
     { "Amp", 0, 1, 2 },             { "Speaker", 0, 1, 2 },             { "Amp Mode", 0, 1, 2 },
     { "Booster Input", -20, 20, 81 }, { "Booster Pad", 0, 2, 3 },       { "BC108 Mode", 0, 2, 3 },
@@ -36,11 +36,11 @@ inline constexpr ParameterSpec parameterSpecs[] = {
     { "Speaker R", 0, 7, 8 },       { "Output", -20, 20, 81 },
 };
 
-inline const ParameterSpec& specOf (const juce::String& name)
+inline const HostParameter& hostParameterNamed (const juce::String& name)
 {
-    for (const auto& spec : parameterSpecs)
-        if (name == spec.name)
-            return spec;
+    for (const auto& param : hostParameters)
+        if (name == param.name)
+            return param;
     throw std::invalid_argument (name.toStdString());
 }
 
@@ -96,14 +96,14 @@ public:
 
     void setPlain (const juce::String& name, float plain)
     {
-        const auto& spec = specOf (name);
-        parameter (name).setValue ((plain - spec.minimum) / (spec.maximum - spec.minimum));
+        const auto& param = hostParameterNamed (name);
+        parameter (name).setValue ((plain - param.minimum) / (param.maximum - param.minimum));
     }
 
     float plain (const juce::String& name)
     {
-        const auto& spec = specOf (name);
-        return spec.minimum + (spec.maximum - spec.minimum) * parameter (name).getValue();
+        const auto& param = hostParameterNamed (name);
+        return param.minimum + (param.maximum - param.minimum) * parameter (name).getValue();
     }
 
     // The plug-in's own state, unwrapped from the block in which the framework's host stores

@@ -79,7 +79,7 @@ TEST_P (Lv2Parity, Lv2ApplyMatchesTheVst3PathBitForBit)
     juce::AudioBuffer<float> block (2, 1);
     plugin.process (block, 0); // hands the settings to the plug-in without running the engine
     const auto controls = controlArguments (plugin);
-    ASSERT_EQ (controls.size(), 3 * static_cast<int> (std::size (parameterSpecs)));
+    ASSERT_EQ (controls.size(), 3 * static_cast<int> (std::size (hostParameters)));
 
     const auto input = writeInput (folder.getFile());
     const auto output = folder.getFile().getChildFile ("out.wav");

@@ -15,22 +15,22 @@ TEST (ParameterSweep, EveryPointOfEveryParameterKeepsTheOutputSound)
     const double rate = 48000.0;
     HostedPlugin plugin (rate, 256);
     switchEveryStageOn (plugin);
-    for (const auto& spec : parameterSpecs)
+    for (const auto& param : hostParameters)
     {
-        const float before = plugin.plain (spec.name);
+        const float before = plugin.plain (param.name);
         for (Signal signal : { Signal::sine, Signal::square })
         {
             SignalSource input (signal, rate);
             StreamOptions options;
             options.beforeBlock = [&] (int index, juce::AudioBuffer<float>&, int) {
                 // Up the range, then down again.
-                const int position = index < spec.positions ? index : 2 * spec.positions - 1 - index;
-                plugin.setPlain (spec.name, spec.plainAt (std::max (0, position)));
+                const int position = index < param.positions ? index : 2 * param.positions - 1 - index;
+                plugin.setPlain (param.name, param.plainAt (std::max (0, position)));
             };
-            const auto check = stream (plugin, input, 2 * spec.positions * 256, options);
-            EXPECT_TRUE (check.clean()) << spec.name << ": " << check.summary();
+            const auto check = stream (plugin, input, 2 * param.positions * 256, options);
+            EXPECT_TRUE (check.clean()) << param.name << ": " << check.summary();
         }
-        plugin.setPlain (spec.name, before);
+        plugin.setPlain (param.name, before);
     }
 }
 
@@ -96,7 +96,7 @@ TEST (ParameterSweep, RandomAutomationFromAnotherThreadWhileAudioRuns)
             seen = now;
             // The power switch stays on, or the chain would spend half the run bypassed.
             for (int k = 0; k < 3; ++k)
-                plugin.parameter (parameterSpecs[1 + random.nextInt (static_cast<int> (std::size (parameterSpecs)) - 1)].name)
+                plugin.parameter (hostParameters[1 + random.nextInt (static_cast<int> (std::size (hostParameters)) - 1)].name)
                     .setValue (random.nextFloat());
         }
     });

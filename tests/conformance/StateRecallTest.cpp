@@ -11,16 +11,16 @@ namespace
 constexpr double rate = 48000.0;
 
 // A walk over the grid in which every parameter moves at every step.
-float sweepValue (const ParameterSpec& spec, int step, int row)
+float sweepValue (const HostParameter& param, int step, int row)
 {
-    return spec.plainAt ((step * 7 + row * 3) % spec.positions);
+    return param.plainAt ((step * 7 + row * 3) % param.positions);
 }
 
 void applySweepStep (HostedPlugin& plugin, int step)
 {
-    for (int row = 0; row < static_cast<int> (std::size (parameterSpecs)); ++row)
-        if (const auto& spec = parameterSpecs[row]; std::string (spec.name) != "Plugin")
-            plugin.setPlain (spec.name, sweepValue (spec, step, row));
+    for (int row = 0; row < static_cast<int> (std::size (hostParameters)); ++row)
+        if (const auto& param = hostParameters[row]; std::string (param.name) != "Plugin")
+            plugin.setPlain (param.name, sweepValue (param, step, row));
 }
 
 // State saved while parameters are moving, restored into a new instance: the same values, and
@@ -39,12 +39,12 @@ TEST (StateRecall, MidSweepStateRestoresTheSameValuesAndTheSameSound)
 
     HostedPlugin restored (rate, 512);
     restored.plugin().setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    for (int row = 0; row < static_cast<int> (std::size (parameterSpecs)); ++row)
+    for (int row = 0; row < static_cast<int> (std::size (hostParameters)); ++row)
     {
-        const auto& spec = parameterSpecs[row];
-        const float expected = spec.name == std::string ("Plugin") ? 1.0f : sweepValue (spec, 11, row);
-        EXPECT_NEAR (original.plain (spec.name), expected, 1.0e-5f) << spec.name;
-        EXPECT_NEAR (restored.plain (spec.name), expected, 1.0e-5f) << spec.name;
+        const auto& param = hostParameters[row];
+        const float expected = param.name == std::string ("Plugin") ? 1.0f : sweepValue (param, 11, row);
+        EXPECT_NEAR (original.plain (param.name), expected, 1.0e-5f) << param.name;
+        EXPECT_NEAR (restored.plain (param.name), expected, 1.0e-5f) << param.name;
     }
 
     original.prepare (rate, 512);
@@ -93,11 +93,11 @@ TEST (StateRecall, SavingAndRestoringWhileAudioRunsKeepsTheOutputSound)
 
     EXPECT_TRUE (check.clean()) << check.summary();
     EXPECT_GT (check.frames, 0);
-    for (int row = 0; row < static_cast<int> (std::size (parameterSpecs)); ++row)
+    for (int row = 0; row < static_cast<int> (std::size (hostParameters)); ++row)
     {
-        if (const auto& spec = parameterSpecs[row]; std::string (spec.name) != "Plugin")
+        if (const auto& param = hostParameters[row]; std::string (param.name) != "Plugin")
         {
-            EXPECT_NEAR (plugin.plain (spec.name), sweepValue (spec, 8, row), 1.0e-5f) << spec.name;
+            EXPECT_NEAR (plugin.plain (param.name), sweepValue (param, 8, row), 1.0e-5f) << param.name;
         }
     }
 }
