@@ -15,7 +15,7 @@ pkg_check_modules(TORVELL_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisf
 pkg_check_modules(TORVELL_JUCE_SYSTEM REQUIRED IMPORTED_TARGET libpng libjpeg zlib freetype2 fontconfig alsa)
 
 # One static library of JUCE modules with VST3 hosting, compiled once and shared by the render
-# tool, the host-level tests and the artwork generator.
+# tool, the host-level tests, the artwork generator and the framework reference benchmarks.
 function(torvell_add_juce_host_library name)
     add_library(${name} STATIC)
     target_link_libraries(${name}
@@ -24,6 +24,7 @@ function(torvell_add_juce_host_library name)
             juce::juce_audio_processors
             juce::juce_audio_formats
             juce::juce_gui_basics
+            juce::juce_dsp
         PUBLIC
             juce::juce_recommended_config_flags
             PkgConfig::TORVELL_CODECS
