@@ -19,6 +19,7 @@ class KnobFixture : public ::testing::Test
 protected:
     void bind (const char* parameterId, const char* caption)
     {
+        attachment.reset(); // a binding must go before the knob it binds
         knob = std::make_unique<Knob> (embeddedImage ("knob_input_level_db.png"));
         knob->setName (caption);
         knob->setSize (133, 133);
@@ -95,13 +96,18 @@ TEST_F (KnobFixture, HoverShowsTheValueReadoutOverTheFrame)
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setTopLeftPosition (200, 200);
     window.setVisible (true);
-    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    // Pointer motion as the window system reports it to the window.
+    const auto moveTo = [&window] (juce::Point<float> where) {
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(),
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
 
-    mouse.setScreenPosition (knob->localPointToGlobal (juce::Point<float> (66.0f, 40.0f)));
+    moveTo ({ 66.0f, 40.0f });
     ASSERT_TRUE (pumpUntil ([this] { return knob->isMouseOverOrDragging(); }));
     const auto hovered = render (*knob);
 
-    mouse.setScreenPosition (window.localPointToGlobal (juce::Point<float> (66.0f, 180.0f)));
+    moveTo ({ 66.0f, 180.0f });
     ASSERT_TRUE (pumpUntil ([this] { return ! knob->isMouseOverOrDragging(); }));
     const auto plain = render (*knob);
     window.removeFromDesktop();
