@@ -46,13 +46,17 @@ class Lv2Parity : public ::testing::TestWithParam<Case>
 protected:
     void SetUp() override
     {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "a sanitized bundle cannot load into the uninstrumented lv2apply";
+#endif
         const juce::File bundle (TORVELL_LV2_PATH);
         if (! bundle.getChildFile ("torvell.so").existsAsFile() || ! juce::File ("/usr/bin/lv2apply").existsAsFile())
             GTEST_SKIP() << "needs the built torvell.lv2 and lv2apply";
-        // lv2apply finds the bundle through LV2_PATH, which must name only this bundle's folder.
-        folder.getFile().createDirectory();
-        bundle.createSymbolicLink (folder.getFile().getChildFile ("torvell.lv2"), true);
-        ::setenv ("LV2_PATH", folder.getFile().getFullPathName().toRawUTF8(), 1);
+        // lv2apply finds the bundle through LV2_PATH, whose folder holds this bundle alone.
+        const auto bundles = folder.getFile().getChildFile ("lv2");
+        bundles.createDirectory();
+        bundle.createSymbolicLink (bundles.getChildFile ("torvell.lv2"), true);
+        ::setenv ("LV2_PATH", bundles.getFullPathName().toRawUTF8(), 1);
     }
 
     juce::TemporaryFile folder;
