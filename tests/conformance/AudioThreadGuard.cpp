@@ -2,12 +2,6 @@
 
 #include <atomic>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TORVELL_AUDIO_THREAD_HOOKS 0
-#else
-#define TORVELL_AUDIO_THREAD_HOOKS 1
-#endif
-
 namespace conformance
 {
 namespace

@@ -1,5 +1,13 @@
 #pragma once
 
+// The sanitizers replace malloc and the lock functions themselves, so the hooks exist only in
+// plain builds, and the suites that need them are compiled only there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TORVELL_AUDIO_THREAD_HOOKS 0
+#else
+#define TORVELL_AUDIO_THREAD_HOOKS 1
+#endif
+
 #include <cstddef>
 #include <vector>
 

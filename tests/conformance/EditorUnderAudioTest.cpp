@@ -36,8 +36,8 @@ void keepXErrorsNonFatal()
 // and parameters move; each window embeds the plug-in's view at its own size.
 TEST (Editor, OpensAndClosesRepeatedlyWhileAudioRuns)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    ASSERT_FALSE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        << "the test command provides a display through xvfb-run";
 
     keepXErrorsNonFatal();
     const int block = 256;

@@ -6,6 +6,9 @@
 
 namespace conformance
 {
+// A sanitized bundle cannot load into the uninstrumented lv2apply, so the comparison exists
+// only in plain builds.
+#if ! defined(__SANITIZE_ADDRESS__)
 namespace
 {
 
@@ -46,12 +49,9 @@ class Lv2Parity : public ::testing::TestWithParam<Case>
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "a sanitized bundle cannot load into the uninstrumented lv2apply";
-#endif
         const juce::File bundle (TORVELL_LV2_PATH);
-        if (! bundle.getChildFile ("torvell.so").existsAsFile() || ! juce::File ("/usr/bin/lv2apply").existsAsFile())
-            GTEST_SKIP() << "needs the built torvell.lv2 and lv2apply";
+        ASSERT_TRUE (bundle.getChildFile ("torvell.so").existsAsFile()) << "the build makes torvell.lv2 first";
+        ASSERT_TRUE (juce::File ("/usr/bin/lv2apply").existsAsFile()) << "the setup script installs lilv-utils";
         // lv2apply finds the bundle through LV2_PATH, whose folder holds this bundle alone.
         const auto bundles = folder.getFile().getChildFile ("lv2");
         bundles.createDirectory();
@@ -134,4 +134,5 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& test) { return std::string (test.param.label); });
 
 } // namespace
+#endif
 } // namespace conformance

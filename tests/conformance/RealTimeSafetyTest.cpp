@@ -6,6 +6,7 @@
 
 namespace conformance
 {
+#if TORVELL_AUDIO_THREAD_HOOKS
 namespace
 {
 
@@ -27,8 +28,7 @@ class RealTimeSafety : public ::testing::TestWithParam<int>
 protected:
     void SetUp() override
     {
-        if (! audioThreadHooksInstalled())
-            GTEST_SKIP() << "allocation hooks are off under sanitizers";
+        ASSERT_TRUE (audioThreadHooksInstalled());
         takeGuardedCalls();
     }
 };
@@ -90,4 +90,5 @@ TEST_P (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 INSTANTIATE_TEST_SUITE_P (BlockSizes, RealTimeSafety, ::testing::Values (1, 17, 32, 64, 96, 256, 1000, 4096));
 
 } // namespace
+#endif
 } // namespace conformance

@@ -368,12 +368,12 @@ def report(name, h):
     energy = sum(x * x for x in h)
     early = sum(x * x for x in h[:1536]) / energy
     last = sum(x * x for x in h[-256:]) / energy
-    spec = spectrum_db(h)
+    spectrum = spectrum_db(h)
     bands = [63, 100, 125, 200, 400, 800, 1250, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 16000]
     levels = []
     for f in bands:
         lo, hi = int(f / 2 ** (1 / 6) * 8192 / RATE), int(f * 2 ** (1 / 6) * 8192 / RATE) + 1
-        levels.append(10.0 * math.log10(sum(10 ** (spec[k] / 10) for k in range(lo, hi)) / (hi - lo)))
+        levels.append(10.0 * math.log10(sum(10 ** (spectrum[k] / 10) for k in range(lo, hi)) / (hi - lo)))
     print("%-20s ratio %.2f peak %+.2f dBFS @%d (%s) energy %+.2f dB  early %.5f  last256 %.1f dB  sum %r" % (
         name, 10 * math.log10(h[peak_index] ** 2 / energy), 20 * math.log10(abs(h[peak_index])), peak_index, "+" if h[peak_index] > 0 else "-",
         10 * math.log10(energy), early, 10 * math.log10(last), sum(h)))
