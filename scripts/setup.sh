@@ -7,6 +7,7 @@ packages=(
     juce-modules-source juce-tools
     lv2-dev lilv-utils python3
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core
     libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libjack-jackd2-dev
