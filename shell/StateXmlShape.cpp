@@ -1,5 +1,6 @@
 #include "StateXmlShape.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -190,13 +191,14 @@ private:
         if (tag.empty())
             return false;
 
+        attributeNames.clear();
         for (;;)
         {
             skipSpace();
             if (startsWith ("/>"))
             {
                 p += 2;
-                return true;
+                return attributesAreDistinct();
             }
             if (p < end && *p == '>')
             {
@@ -204,10 +206,12 @@ private:
                 if (open.size() >= static_cast<size_t> (stateNestingLimit))
                     return false;
                 open.push_back (tag);
-                return true;
+                return attributesAreDistinct();
             }
-            if (name().empty())
+            const auto attribute = name();
+            if (attribute.empty())
                 return false;
+            attributeNames.push_back (attribute);
             skipSpace();
             if (! expect ('='))
                 return false;
@@ -215,6 +219,14 @@ private:
             if (! quotedValue())
                 return false;
         }
+    }
+
+    // The parser keeps every copy of a repeated attribute, the tree reads the first and a saved
+    // state writes the last, so a repeated name would let a save and a reload disagree.
+    bool attributesAreDistinct()
+    {
+        std::sort (attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find (attributeNames.begin(), attributeNames.end()) == attributeNames.end();
     }
 
     // "</name>" for the innermost open element.
@@ -233,6 +245,7 @@ private:
     const char* p;
     const char* end;
     std::vector<std::string_view> open;
+    std::vector<std::string_view> attributeNames;
 };
 
 } // namespace

@@ -8,8 +8,9 @@ constexpr int stateNestingLimit = 32;
 
 // True when the text is one plain XML element, with an optional prolog of white space, comments
 // and processing instructions: every tag closed by its own name, every attribute value quoted,
-// only the five predefined entities and character references, no document type declaration,
-// no processing instruction inside the element, and no more than stateNestingLimit levels.
+// no attribute named twice in one tag, only the five predefined entities and character
+// references, no document type declaration, no processing instruction inside the element, and
+// no more than stateNestingLimit levels.
 //
 // It runs before the framework's parser, which recurses per level, expands document-type
 // entities into further elements, reads past the end of an unterminated "&#x" reference, loops

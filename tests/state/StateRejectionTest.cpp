@@ -92,6 +92,10 @@ const std::vector<BadBlock>& badBlocks()
         { "CharacterReferenceToZero", [] { return blockAround (defaultTextWithAttribute ("&#0;")); } },
         { "UndeclaredEntity", [] { return blockAround (defaultTextWithAttribute ("&bogus;")); } },
         { "EntityHidingElements", [] { auto t = defaultText(); t.insert (t.rfind ("</PARAMETERS>"), "&<X><X><X>;"); return blockAround (t); } },
+        // An attribute named twice: the parser keeps both, the tree reads the first and a save writes the last.
+        { "IdNamedTwice", [] { auto t = defaultText(); t.insert (t.rfind ("</PARAMETERS>"), "<PARAM id=\"volume\" value=\"\" id=\"output_db\" value=\"-20\"/>"); return blockAround (t); } },
+        { "IdNamedTwiceOnAnotherType", [] { auto t = defaultText(); t.insert (t.rfind ("</PARAMETERS>"), "<NOTE id=\"volume\"id=\"output_db\" value=\"-20\"/>"); return blockAround (t); } },
+        { "ValueNamedTwice", [] { auto t = defaultText(); const auto at = t.find ("value=\"0.0\"/>", t.find ("output_db")); t.insert (at, "value=\"-20\" "); return blockAround (t); } },
         { "StrayQuoteInTag", [] { auto t = defaultText(); t.insert (t.rfind ("</PARAMETERS>"), "<X \"><X><X></X></X>"); return blockAround (t); } },
         { "ProcessingInstructionBeforeText", [] { auto t = defaultText(); t.insert (t.rfind ("</PARAMETERS>"), "<?note?>text"); return blockAround (t); } },
         { "DocumentType", [] { return blockAround ("<!DOCTYPE PARAMETERS [<!ENTITY e \"&e;&e;\">]>" + defaultText().substr (39)); } },
