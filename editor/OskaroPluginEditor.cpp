@@ -6,7 +6,9 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -37,8 +39,19 @@ const SpriteResource controlSprites[] = {
 
 static_assert (std::size (controlSprites) == EditorLayout::controls.size());
 
-// Decoded once; a window opened again soon after finds the images still in the cache.
-juce::Image embeddedImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+// Decoded once; a window opened again soon after finds the images still in the cache. The knobs
+// share one byte-identical strip, so identical data is decoded once and its pixels shared: this
+// is most of the cost of opening the window. Editors are built on the message thread only.
+juce::Image embeddedImage (const char* data, int size)
+{
+    static std::vector<SpriteResource> distinct;
+    for (const auto& seen : distinct)
+        if (seen.size == size && (seen.data == data || std::memcmp (seen.data, data, static_cast<size_t> (size)) == 0))
+            return juce::ImageCache::getFromMemory (seen.data, seen.size);
+
+    distinct.push_back ({ data, size });
+    return juce::ImageCache::getFromMemory (data, size);
+}
 
 juce::Colour accent (int alpha) { return juce::Colour (EditorPalette::accentColour).withAlpha (static_cast<juce::uint8> (alpha)); }
 } // namespace

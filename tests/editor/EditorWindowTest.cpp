@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <thread>
 
@@ -104,6 +108,18 @@ TEST_F (EditorFixture, EveryControlSitsInItsCell)
     EXPECT_EQ (power->getTooltip(), "Switch the whole plugin on or off");
 }
 
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+
 // The sprite each control was given, or an invalid image for the power button.
 juce::Image spriteOf (juce::Component& c)
 {
@@ -116,8 +132,21 @@ juce::Image spriteOf (juce::Component& c)
     return {};
 }
 
-TEST_F (EditorFixture, EachControlShowsItsOwnCachedSprite)
+// The embedded bytes of a control's sprite file.
+std::string spriteFileBytes (const ControlRow& row, juce::Component& c)
 {
+    const char* prefix = dynamic_cast<juce::Slider*> (&c) != nullptr     ? "knob_"
+                         : dynamic_cast<juce::ComboBox*> (&c) != nullptr ? "choice_"
+                                                                          : "toggle_";
+    int size = 0;
+    const auto symbol = juce::String (prefix) + row.parameterId + "_png";
+    const char* data = BinaryData::getNamedResource (symbol.toRawUTF8(), size);
+    return data != nullptr ? std::string (data, static_cast<size_t> (size)) : std::string();
+}
+
+TEST_F (EditorFixture, EachControlShowsItsOwnSpriteDecodedOncePerDistinctFile)
+{
+    std::vector<std::pair<std::string, juce::Image>> shown;
     for (const auto& row : controlRows)
     {
         auto* c = control (row.caption);
@@ -128,14 +157,18 @@ TEST_F (EditorFixture, EachControlShowsItsOwnCachedSprite)
             EXPECT_FALSE (sprite.isValid());
             continue;
         }
-        const char* prefix = dynamic_cast<juce::Slider*> (c) != nullptr     ? "knob_"
-                             : dynamic_cast<juce::ComboBox*> (c) != nullptr ? "choice_"
-                                                                            : "toggle_";
-        // The same decoded image the cache hands out for that file: decoded once, shared.
-        const auto expected = embeddedImage ((juce::String (prefix) + row.parameterId + ".png").toRawUTF8());
-        ASSERT_TRUE (expected.isValid()) << row.parameterId;
-        EXPECT_EQ (sprite.getPixelData(), expected.getPixelData()) << row.parameterId;
+        const auto bytes = spriteFileBytes (row, *c);
+        ASSERT_FALSE (bytes.empty()) << row.parameterId;
+        const auto expected = juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+        EXPECT_TRUE (samePixels (sprite, expected)) << row.parameterId;
+        shown.emplace_back (bytes, sprite);
     }
+
+    // Byte-identical files (the knob strips) share one decoded image; different files never do.
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_EQ (shown[i].second.getPixelData() == shown[j].second.getPixelData(), shown[i].first == shown[j].first)
+                << i << " / " << j;
 }
 
 // Sets a parameter the way a host's automation does and reports what its control shows.
