@@ -130,8 +130,7 @@ void runInstance (EngineInstance& e, uint32_t n)
             r = right.eq.process (r);
         }
 
-        l = e.booster[0].process (l, c.boosterMode);
-        r = e.booster[1].process (r, c.boosterMode);
+        BoosterStage::processPair (e.booster[0], e.booster[1], l, r, c.boosterMode);
 
         if (p == 2)
         {

@@ -37,11 +37,8 @@ struct BoosterPair
             s.prepare (rate);
     }
 
-    void process (float& l, float& r)
-    {
-        l = stage[0].process (l, 2);
-        r = stage[1].process (r, 2);
-    }
+    // As the engine runs it: both channels stepped together.
+    void process (float& l, float& r) { BoosterStage::processPair (stage[0], stage[1], l, r, 2); }
 };
 
 struct AmpPair

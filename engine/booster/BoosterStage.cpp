@@ -37,31 +37,74 @@ void BoosterStage::reset()
     transistor.reset();
 }
 
-float BoosterStage::process (float x, int mode)
+bool BoosterStage::enter (float x, int mode, Frame& f)
 {
-    const float gOut = outputGain.advance();
-    const float m = mix.advance();
+    f.gOut = outputGain.advance();
+    f.m = mix.advance();
     const float gIn = inputGain.advance();
-    if (m <= 0.0f)
-        return x;
+    if (f.m <= 0.0f)
+        return false;
 
-    const float dry = std::isfinite (x) ? x : 0.0f;
-    float v = boundedWetInput (dry * gIn);
+    f.dry = std::isfinite (x) ? x : 0.0f;
+    float v = boundedWetInput (f.dry * gIn);
     if (mode == 2)
         v = preFilter.process (v);
-    v *= 0.8892206f;
+    f.wet = v * 0.8892206f;
+    return true;
+}
 
+float BoosterStage::leave (const Frame& f, float y)
+{
+    // The transistor inverts; the minus sign makes the booster as a whole non-inverting.
+    const float w = -y * 0.22114782f * (f.gOut * 0.31622776f);
+    return (w - f.dry) * f.m + f.dry;
+}
+
+float BoosterStage::runModel (float wet, int mode)
+{
     const int voicing = mode == 0 ? 0 : 1;
     float q[4];
     float r[4];
-    transistor.oversampler.upsample (v, q);
+    transistor.oversampler.upsample (wet, q);
     for (int i = 0; i < 4; ++i)
         r[i] = transistor.step (q[i], voicing);
-    const float y = transistor.oversampler.downsample (r);
+    return transistor.oversampler.downsample (r);
+}
 
-    // The transistor inverts; the minus sign makes the booster as a whole non-inverting.
-    const float w = -y * 0.22114782f * (gOut * 0.31622776f);
-    return (w - dry) * m + dry;
+float BoosterStage::process (float x, int mode)
+{
+    Frame f;
+    if (! enter (x, mode, f))
+        return x;
+    return leave (f, runModel (f.wet, mode));
+}
+
+void BoosterStage::processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode)
+{
+    Frame fl;
+    Frame fr;
+    const bool heardL = left.enter (l, mode, fl);
+    const bool heardR = right.enter (r, mode, fr);
+    if (! heardL || ! heardR)
+    {
+        if (heardL)
+            l = leave (fl, left.runModel (fl.wet, mode));
+        if (heardR)
+            r = leave (fr, right.runModel (fr.wet, mode));
+        return;
+    }
+
+    const int voicing = mode == 0 ? 0 : 1;
+    float qL[4], qR[4], yL[4], yR[4];
+    left.transistor.oversampler.upsample (fl.wet, qL);
+    right.transistor.oversampler.upsample (fr.wet, qR);
+    for (int i = 0; i < 4; ++i)
+    {
+        yL[i] = left.transistor.step (qL[i], voicing);
+        yR[i] = right.transistor.step (qR[i], voicing);
+    }
+    l = leave (fl, left.transistor.oversampler.downsample (yL));
+    r = leave (fr, right.transistor.oversampler.downsample (yR));
 }
 
 } // namespace torvell

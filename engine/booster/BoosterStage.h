@@ -28,6 +28,27 @@ struct BoosterStage
     // to 0 the input is returned untouched and no state moves. While the booster is heard, a
     // non-finite input sample is taken as silence so it cannot poison the model's state.
     float process (float x, int mode);
+
+    // One host-rate sample of both channels: exactly what process() gives on each, with the two
+    // circuit models stepped alternately so that the processor overlaps their long chains of
+    // dependent operations.
+    static void processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode);
+
+private:
+    // The ramps' values and the model's input for one host sample of one channel.
+    struct Frame
+    {
+        float dry;
+        float gOut;
+        float m;
+        float wet;
+    };
+
+    // Advances the ramps; false once faded out, when the input passes untouched.
+    bool enter (float x, int mode, Frame& f);
+    // The model's output y mixed with the dry input.
+    static float leave (const Frame& f, float y);
+    float runModel (float wet, int mode);
 };
 
 } // namespace torvell

@@ -215,5 +215,41 @@ TEST (BoosterStage, NonFiniteInputRecoversToQuiet)
     }
 }
 
+// The engine steps both channels together; each must come out bit for bit as if run alone, also
+// while only one of them fades out and back and while one receives non-finite input.
+TEST (BoosterStage, PairGivesEachChannelItsOwnResult)
+{
+    for (int mode : { 0, 1, 2 })
+    {
+        auto pairL = preparedBooster();
+        auto pairR = preparedBooster();
+        auto aloneL = preparedBooster();
+        auto aloneR = preparedBooster();
+        for (auto* b : { pairR.get(), aloneR.get() })
+            b->inputGain.restAt (4.0f);
+
+        const std::vector<float> xl = noise (4000, 23u, 0.3f);
+        std::vector<float> xr = noise (4000, 29u, 0.05f);
+        xr[700] = std::numeric_limits<float>::quiet_NaN();
+        xr[701] = -std::numeric_limits<float>::infinity();
+
+        for (size_t n = 0; n < xl.size(); ++n)
+        {
+            if (n == 1000 || n == 2500)
+                for (auto* b : { pairR.get(), aloneR.get() })
+                    b->mix.retarget (n == 1000 ? 0.0f : 1.0f);
+
+            float l = xl[n];
+            float r = xr[n];
+            BoosterStage::processPair (*pairL, *pairR, l, r, mode);
+            const float expectedL = aloneL->process (xl[n], mode);
+            const float expectedR = aloneR->process (xr[n], mode);
+            ASSERT_EQ (std::memcmp (&l, &expectedL, sizeof (float)), 0) << "mode " << mode << " sample " << n;
+            ASSERT_EQ (std::memcmp (&r, &expectedR, sizeof (float)), 0) << "mode " << mode << " sample " << n;
+        }
+        EXPECT_EQ (pairR->mix.current, 1.0f);
+    }
+}
+
 } // namespace
 } // namespace torvell::test
