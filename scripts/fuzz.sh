@@ -4,6 +4,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export CCACHE_BASEDIR="$root"
+# This build carries debug information for readable findings; without this the compiler cache
+# would key it on the checkout's folder and miss in every fresh clone.
+export CCACHE_NOHASHDIR=true
 "$root/scripts/setup.sh"
 launcher=()
 if command -v ccache > /dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
