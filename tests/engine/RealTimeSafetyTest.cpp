@@ -17,6 +17,13 @@ std::atomic<int> allocations { 0 };
 std::atomic<int> locks { 0 };
 } // namespace
 
+// Every form below allocates with malloc and frees with free; optimising builds of GCC cannot see
+// that the replaced new and delete pair up and warn about a mismatch that is not there.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new (std::size_t size)
 {
     if (watching.load())
@@ -27,10 +34,26 @@ void* operator new (std::size_t size)
 }
 
 void* operator new[] (std::size_t size) { return operator new (size); }
+
+// The engine itself allocates with the non-throwing form, so it is counted and paired too.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (watching.load())
+        ++allocations;
+    return std::malloc (size > 0 ? size : 1);
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Mutex locks taken by this program are counted the same way; the real function does the work.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
