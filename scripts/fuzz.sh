@@ -16,3 +16,5 @@ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$root/build-fuzz" --parallel "$(nproc)" --target torvell_state_fuzzer
 cd "$root/build-fuzz"
 ctest --output-on-failure -L fuzz "$@"
+# What the run covered, also when it passed.
+grep -hE "^(Done|stat::)" "$root/build-fuzz/Testing/Temporary/LastTest.log" || true
