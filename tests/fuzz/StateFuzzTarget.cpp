@@ -32,7 +32,9 @@ struct Fixture
     // Like a host: the framework's message system exists before any processor.
     juce::ScopedJuceInitialiser_GUI juce;
     OskaroAC30SIMTelvaneAudioProcessor processor;
-    Bytes defaultBlock;
+    // Every parameter at the end of its range farthest from its default, so that a wrongly
+    // accepted block, which most seeds turn into default values, shows as a change.
+    Bytes startBlock;
 };
 
 Fixture* fixture = nullptr;
@@ -132,7 +134,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Kept for the whole run: libFuzzer ends the process without unwinding.
     fixture = new Fixture();
-    fixture->defaultBlock = save (fixture->processor);
+    for (auto* parameter : fixture->processor.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+    fixture->startBlock = save (fixture->processor);
     return 0;
 }
 
@@ -143,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     auto& p = fixture->processor;
 
-    // Each input starts from the defaults, so a finding replays on its own.
-    load (p, fixture->defaultBlock);
+    // Each input starts from the same settings, so a finding replays on its own.
+    load (p, fixture->startBlock);
     const auto before = rawValues (p);
 
     p.setStateInformation (size == 0 ? nullptr : data, static_cast<int> (size));
