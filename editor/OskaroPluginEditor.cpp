@@ -41,16 +41,31 @@ static_assert (std::size (controlSprites) == EditorLayout::controls.size());
 
 // Decoded once; a window opened again soon after finds the images still in the cache. The knobs
 // share one byte-identical strip, so identical data is decoded once and its pixels shared: this
-// is most of the cost of opening the window. Editors are built on the message thread only.
+// is most of the cost of opening the window. Each resource's first-seen twin is remembered, so
+// later windows compare no bytes. Editors are built on the message thread only.
 juce::Image embeddedImage (const char* data, int size)
 {
-    static std::vector<SpriteResource> distinct;
-    for (const auto& seen : distinct)
-        if (seen.size == size && (seen.data == data || std::memcmp (seen.data, data, static_cast<size_t> (size)) == 0))
-            return juce::ImageCache::getFromMemory (seen.data, seen.size);
+    struct Twin
+    {
+        const char* data;
+        int size;
+        const char* decodedAs;
+    };
+    static std::vector<Twin> known;
 
-    distinct.push_back ({ data, size });
-    return juce::ImageCache::getFromMemory (data, size);
+    for (const auto& k : known)
+        if (k.data == data)
+            return juce::ImageCache::getFromMemory (k.decodedAs, size);
+
+    const char* decodedAs = data;
+    for (const auto& k : known)
+        if (k.decodedAs == k.data && k.size == size && std::memcmp (k.data, data, static_cast<size_t> (size)) == 0)
+        {
+            decodedAs = k.data;
+            break;
+        }
+    known.push_back ({ data, size, decodedAs });
+    return juce::ImageCache::getFromMemory (decodedAs, size);
 }
 
 juce::Colour accent (int alpha) { return juce::Colour (EditorPalette::accentColour).withAlpha (static_cast<juce::uint8> (alpha)); }

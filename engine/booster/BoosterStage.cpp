@@ -62,7 +62,7 @@ float BoosterStage::leave (const Frame& f, float y)
 
 float BoosterStage::runModel (float wet, int mode)
 {
-    const int voicing = mode == 0 ? 0 : 1;
+    const int voicing = voicingFor (mode);
     float q[4];
     float r[4];
     transistor.oversampler.upsample (wet, q);
@@ -94,7 +94,7 @@ void BoosterStage::processPair (BoosterStage& left, BoosterStage& right, float& 
         return;
     }
 
-    const int voicing = mode == 0 ? 0 : 1;
+    const int voicing = voicingFor (mode);
     float qL[4], qR[4], yL[4], yR[4];
     left.transistor.oversampler.upsample (fl.wet, qL);
     right.transistor.oversampler.upsample (fr.wet, qR);

@@ -49,6 +49,8 @@ private:
     // The model's output y mixed with the dry input.
     static float leave (const Frame& f, float y);
     float runModel (float wet, int mode);
+    // "Treble" uses the small input capacitor, "Linear" and "Sonic Morph" the large one.
+    static int voicingFor (int mode) { return mode == 0 ? 0 : 1; }
 };
 
 } // namespace torvell

@@ -1,5 +1,4 @@
-#include "ParameterLayout.h"
-#include "PluginProcessor.h"
+#include "StateBlocks.h"
 
 #include <array>
 #include <cmath>
@@ -18,8 +17,7 @@
 namespace
 {
 
-using Bytes = std::vector<uint8_t>;
-using RawValues = std::array<float, 23>;
+using namespace statetest;
 
 [[noreturn]] void fail (const char* what, const char* id = "")
 {
@@ -38,27 +36,6 @@ struct Fixture
 };
 
 Fixture* fixture = nullptr;
-
-Bytes save (OskaroAC30SIMTelvaneAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    const auto* data = static_cast<const uint8_t*> (block.getData());
-    return Bytes (data, data + block.getSize());
-}
-
-void load (OskaroAC30SIMTelvaneAudioProcessor& p, const Bytes& block)
-{
-    p.setStateInformation (block.data(), static_cast<int> (block.size()));
-}
-
-RawValues rawValues (OskaroAC30SIMTelvaneAudioProcessor& p)
-{
-    RawValues values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.getParameterTree().getRawParameterValue (parameterPortTable[i].id)->load();
-    return values;
-}
 
 bool sameBits (const RawValues& a, const RawValues& b)
 {
@@ -90,9 +67,7 @@ void checkSavedBlock (const Bytes& block, const RawValues& values)
     if (block.size() < 10 || std::memcmp (block.data(), "VC2!", 4) != 0 || block.back() != 0)
         fail ("saved block has a bad frame");
 
-    uint32_t length = 0;
-    for (size_t i = 0; i < 4; ++i)
-        length |= static_cast<uint32_t> (block[4 + i]) << (8 * i);
+    const auto length = lengthField (block);
     if (length != block.size() - 9)
         fail ("saved block length disagrees with its size");
 
