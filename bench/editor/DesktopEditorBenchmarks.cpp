@@ -1,0 +1,212 @@
+// The editor on a real desktop window, painted through the window system as a host shows it:
+// opening it (construction, then the first paint reaching the screen), a full repaint, a knob
+// being dragged and a resize by the corner, at the default 75 % and at 100 % of the design size.
+// Each figure is reported in wall and CPU time; the first open in a process runs in a child.
+
+#include "DesktopHost.h"
+#include "OskaroPluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace torvell::bench
+{
+
+namespace
+{
+
+// Window width for a scale given in percent of the 1424 x 812 design.
+juce::Point<int> sizeAtPercent (int percent) { return { 1424 * percent / 100, 812 * percent / 100 }; }
+
+struct PhaseTotals
+{
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    double worstWallMs = 0.0;
+
+    void add (const PhaseClock& clock)
+    {
+        const double wall = clock.wallMs();
+        wallMs += wall;
+        cpuMs += clock.cpuMs();
+        worstWallMs = juce::jmax (worstWallMs, wall);
+    }
+
+    void report (benchmark::State& state, const std::string& name) const
+    {
+        const auto perIteration = benchmark::Counter::kAvgIterations;
+        state.counters[name + "_wall_ms"] = benchmark::Counter (wallMs, perIteration);
+        state.counters[name + "_cpu_ms"] = benchmark::Counter (cpuMs, perIteration);
+    }
+};
+
+struct DesktopRig
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    OskaroAC30SIMTelvaneAudioProcessor processor;
+
+    std::unique_ptr<juce::AudioProcessorEditor> open (int percent)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        const auto size = sizeAtPercent (percent);
+        if (editor->getWidth() != size.x)
+            editor->setSize (size.x, size.y);
+        return editor;
+    }
+};
+
+// A later open: construction, then the first paint on the desktop.
+void desktopOpen (benchmark::State& state)
+{
+    DesktopRig rig;
+    const int percent = static_cast<int> (state.range (0));
+    rig.open (percent); // the first open of the process is measured by the child-process case
+    PhaseTotals construction, firstPaint;
+    for (auto _ : state)
+    {
+        const PhaseClock whole;
+        const PhaseClock constructing;
+        auto editor = rig.open (percent);
+        construction.add (constructing);
+
+        const PhaseClock painting;
+        {
+            DesktopHost host (*editor);
+            host.flushToScreen();
+            firstPaint.add (painting);
+            state.SetIterationTime (whole.wallMs() * 1.0e-3);
+            state.PauseTiming();
+        }
+        editor.reset();
+        state.ResumeTiming();
+    }
+    construction.report (state, "construct");
+    firstPaint.report (state, "first_paint");
+}
+
+// The first open in a fresh process, timed by the probe program: nothing decoded, no glyphs cached.
+void desktopFirstOpen (benchmark::State& state)
+{
+    const auto percent = juce::String (state.range (0));
+    PhaseTotals construction, firstPaint;
+    double constructCpu = 0.0, paintCpu = 0.0;
+    for (auto _ : state)
+    {
+        juce::ChildProcess probe;
+        if (! probe.start (juce::StringArray { TORVELL_FIRST_OPEN_PROBE, percent }, juce::ChildProcess::wantStdOut))
+        {
+            state.SkipWithError ("the first-open probe did not start");
+            return;
+        }
+        const auto figures = juce::StringArray::fromTokens (probe.readAllProcessOutput(), " \n", "");
+        if (probe.getExitCode() != 0 || figures.size() < 4)
+        {
+            state.SkipWithError ("the first-open probe failed");
+            return;
+        }
+        construction.wallMs += figures[0].getDoubleValue();
+        constructCpu += figures[1].getDoubleValue();
+        firstPaint.wallMs += figures[2].getDoubleValue();
+        paintCpu += figures[3].getDoubleValue();
+        state.SetIterationTime ((figures[0].getDoubleValue() + figures[2].getDoubleValue()) * 1.0e-3);
+    }
+    construction.cpuMs = constructCpu;
+    firstPaint.cpuMs = paintCpu;
+    construction.report (state, "construct");
+    firstPaint.report (state, "first_paint");
+}
+
+// The host asks for the whole window again.
+void desktopFullRepaint (benchmark::State& state)
+{
+    DesktopRig rig;
+    auto editor = rig.open (static_cast<int> (state.range (0)));
+    DesktopHost host (*editor);
+    host.flushToScreen();
+    PhaseTotals repaint;
+    for (auto _ : state)
+    {
+        const PhaseClock clock;
+        editor->repaint();
+        host.flushToScreen();
+        repaint.add (clock);
+        state.SetIterationTime (clock.wallMs() * 1.0e-3);
+    }
+    repaint.report (state, "repaint");
+}
+
+// The pointer holds the "Amp Drive" knob and moves a little more than one film-strip frame per
+// step, up and back down, with the value readout showing as it does under a dragging pointer.
+void desktopKnobDrag (benchmark::State& state)
+{
+    DesktopRig rig;
+    const int percent = static_cast<int> (state.range (0));
+    auto editor = rig.open (percent);
+    DesktopHost host (*editor);
+    host.flushToScreen();
+
+    const float scale = static_cast<float> (percent) / 100.0f;
+    const juce::Point<float> centre ((289.0f + 66.5f) * scale, (276.0f + 66.5f) * scale);
+    host.pointer (centre, false);
+    host.pointer (centre, true);
+    host.flushToScreen();
+
+    PhaseTotals frame;
+    int step = 0;
+    for (auto _ : state)
+    {
+        // 40 steps up, 40 back down: the knob keeps moving and stays inside its travel.
+        const int offset = step < 40 ? step : 80 - step;
+        step = (step + 1) % 80;
+        host.pointer (centre.translated (0.0f, -2.5f * static_cast<float> (offset) * scale), true);
+
+        const PhaseClock clock;
+        host.flushToScreen();
+        frame.add (clock);
+        state.SetIterationTime (clock.wallMs() * 1.0e-3);
+    }
+    host.pointer (centre, false);
+    frame.report (state, "frame");
+}
+
+// Dragging the corner: every step is a new size, and so a new scale, from the smallest window the
+// limits allow to the largest and back.
+void desktopResize (benchmark::State& state)
+{
+    DesktopRig rig;
+    auto editor = rig.open (75);
+    DesktopHost host (*editor);
+    host.flushToScreen();
+
+    PhaseTotals frame;
+    int width = 712, direction = 1;
+    for (auto _ : state)
+    {
+        width += 12 * direction;
+        if (width >= 1780 || width <= 712)
+            direction = -direction;
+        const PhaseClock clock;
+        editor->setBoundsConstrained ({ 0, 0, width, 1015 });
+        host.flushToScreen();
+        frame.add (clock);
+        state.SetIterationTime (clock.wallMs() * 1.0e-3);
+    }
+    frame.report (state, "frame");
+    state.counters["worst_frame_wall_ms"] = frame.worstWallMs;
+}
+
+void percents (benchmark::internal::Benchmark* b) { b->Arg (75)->Arg (100)->UseManualTime()->Unit (benchmark::kMillisecond); }
+
+BENCHMARK (desktopFirstOpen)->Name ("Editor/desktop_first_open")->Apply (percents)->Iterations (3);
+BENCHMARK (desktopOpen)->Name ("Editor/desktop_open")->Apply (percents);
+BENCHMARK (desktopFullRepaint)->Name ("Editor/desktop_full_repaint")->Apply (percents);
+BENCHMARK (desktopKnobDrag)->Name ("Editor/desktop_knob_drag")->Apply (percents);
+BENCHMARK (desktopResize)->Name ("Editor/desktop_resize")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (180);
+
+} // namespace
+
+} // namespace torvell::bench

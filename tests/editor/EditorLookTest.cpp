@@ -1,0 +1,136 @@
+#include "EditorTestSupport.h"
+#include "OskaroPluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+// The window as the musician sees it, held against screenshots of the editor taken before its
+// painting was reworked for speed (tests/editor/reference). Set TORVELL_RECORD_EDITOR_REFERENCES=1
+// to write new references instead of comparing.
+namespace
+{
+using Editor = OskaroPluginEditor;
+
+// Drawing a control through a copy made for its scale, instead of straight from its sprite, may
+// round the framework's bilinear resampling differently by a level or two; nothing more is allowed.
+constexpr int tolerance = 4;
+
+struct LookCase
+{
+    int width;
+    int height;
+    const char* file;
+};
+
+const LookCase lookCases[] = { { 1068, 609, "editor_75.png" }, { 1424, 812, "editor_100.png" } };
+
+juce::File referenceFile (const char* name) { return juce::File (TORVELL_EDITOR_REFERENCES).getChildFile (name); }
+
+struct Difference
+{
+    int worst = 0;       // largest difference of one colour channel, 0 ... 255
+    int overTolerance = 0; // pixels with a channel further off than the tolerance
+    juce::Point<int> worstAt;
+};
+
+Difference compare (const juce::Image& shown, const juce::Image& reference)
+{
+    Difference d;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+        {
+            const auto a = shown.getPixelAt (x, y);
+            const auto b = reference.getPixelAt (x, y);
+            const int off = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                        std::abs (a.getBlue() - b.getBlue()));
+            d.overTolerance += off > tolerance ? 1 : 0;
+            if (off > d.worst)
+            {
+                d.worst = off;
+                d.worstAt = { x, y };
+            }
+        }
+    return d;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+class LookFixture : public ::testing::Test
+{
+protected:
+    std::unique_ptr<Editor> open()
+    {
+        return std::unique_ptr<Editor> (dynamic_cast<Editor*> (processor.createEditor()));
+    }
+
+    static juce::Image screenshot (Editor& editor, int width, int height)
+    {
+        editor.setSize (width, height);
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::RGB);
+    }
+
+    void set (const char* id, float normalised)
+    {
+        processor.getParameterTree().getParameter (id)->setValueNotifyingHost (normalised);
+    }
+
+    OskaroAC30SIMTelvaneAudioProcessor processor;
+};
+
+TEST_F (LookFixture, MatchesTheReferenceScreenshotsAtThreeQuartersAndFullSize)
+{
+    const bool record = std::getenv ("TORVELL_RECORD_EDITOR_REFERENCES") != nullptr;
+    for (const auto& c : lookCases)
+    {
+        SCOPED_TRACE (c.file);
+        auto editor = open();
+        ASSERT_NE (editor, nullptr);
+        const auto shown = screenshot (*editor, c.width, c.height);
+        if (record)
+        {
+            ASSERT_TRUE (writePng (shown, referenceFile (c.file)));
+            continue;
+        }
+
+        const auto reference = juce::ImageFileFormat::loadFrom (referenceFile (c.file));
+        ASSERT_TRUE (reference.isValid()) << referenceFile (c.file).getFullPathName();
+        ASSERT_EQ (shown.getBounds(), reference.getBounds());
+        const auto d = compare (shown, reference);
+        EXPECT_EQ (d.overTolerance, 0) << "worst channel difference " << d.worst << " at " << d.worstAt.x << ", "
+                                       << d.worstAt.y;
+        if (d.overTolerance > 0)
+            writePng (shown, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String ("shown_") + c.file));
+    }
+}
+
+TEST_F (LookFixture, AWindowRepaintedAfterChangesLooksLikeAFreshOne)
+{
+    auto used = open();
+    ASSERT_NE (used, nullptr);
+    screenshot (*used, 1068, 609);
+
+    // New frames for a knob, a switch, a selector and the power button, then a new scale.
+    set ("ac30_drive_db", 0.9f);
+    set ("output_db", 0.1f);
+    set ("booster_on", 1.0f);
+    set ("speaker_voice_l", 1.0f);
+    set ("enabled", 0.0f);
+    screenshot (*used, 1068, 609);
+    for (const auto& c : lookCases)
+    {
+        SCOPED_TRACE (c.width);
+        auto fresh = open();
+        const auto expected = screenshot (*fresh, c.width, c.height);
+        const auto d = compare (screenshot (*used, c.width, c.height), expected);
+        EXPECT_EQ (d.worst, 0) << "at " << d.worstAt.x << ", " << d.worstAt.y;
+    }
+}
+} // namespace
