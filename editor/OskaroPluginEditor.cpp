@@ -3,12 +3,12 @@
 #include "BinaryData.h"
 #include "EditorLayout.h"
 #include "EditorPalette.h"
+#include "EmbeddedImage.h"
+#include "LetteringGlyphs.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
-#include <cstring>
 #include <iterator>
-#include <vector>
 
 namespace
 {
@@ -39,41 +39,17 @@ const SpriteResource controlSprites[] = {
 
 static_assert (std::size (controlSprites) == EditorLayout::controls.size());
 
-// Decoded once; a window opened again soon after finds the images still in the cache. The knobs
-// share one byte-identical strip, so identical data is decoded once and its pixels shared: this
-// is most of the cost of opening the window. Each resource's first-seen twin is remembered, so
-// later windows compare no bytes. Editors are built on the message thread only.
-juce::Image embeddedImage (const char* data, int size)
-{
-    struct Twin
-    {
-        const char* data;
-        int size;
-        const char* decodedAs;
-    };
-    static std::vector<Twin> known;
-
-    for (const auto& k : known)
-        if (k.data == data)
-            return juce::ImageCache::getFromMemory (k.decodedAs, size);
-
-    const char* decodedAs = data;
-    for (const auto& k : known)
-        if (k.decodedAs == k.data && k.size == size && std::memcmp (k.data, data, static_cast<size_t> (size)) == 0)
-        {
-            decodedAs = k.data;
-            break;
-        }
-    known.push_back ({ data, size, decodedAs });
-    return juce::ImageCache::getFromMemory (decodedAs, size);
-}
-
 juce::Colour accent (int alpha) { return juce::Colour (EditorPalette::accentColour).withAlpha (static_cast<juce::uint8> (alpha)); }
 } // namespace
 
 OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner) : juce::Component ("Canvas"), editor (owner) {}
 
 void OskaroPluginEditor::Canvas::paint (juce::Graphics& g)
+{
+    artworkLayer.draw (g, *this, 0, [this] (juce::Graphics& layer) { paintArtwork (layer); });
+}
+
+void OskaroPluginEditor::Canvas::paintArtwork (juce::Graphics& g)
 {
     using namespace EditorLayout;
     g.fillAll (juce::Colours::black);
@@ -113,12 +89,17 @@ void OskaroPluginEditor::Canvas::paint (juce::Graphics& g)
 OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit),
       pluginProcessor (processorToEdit),
-      background (embeddedImage (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize)),
-      topBar (embeddedImage (BinaryData::top_bar_png, BinaryData::top_bar_pngSize)),
-      logo (embeddedImage (BinaryData::topbar_logo_png, BinaryData::topbar_logo_pngSize)),
       canvas (*this)
 {
     using namespace EditorLayout;
+    // The knob strip is the largest image by far: it decodes on a helper thread while this one
+    // decodes the others.
+    EmbeddedImage::prefetch (BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize);
+    LetteringGlyphs::prepareInBackground();
+    background = EmbeddedImage::get (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
+    topBar = EmbeddedImage::get (BinaryData::top_bar_png, BinaryData::top_bar_pngSize);
+    logo = EmbeddedImage::get (BinaryData::topbar_logo_png, BinaryData::topbar_logo_pngSize);
+
     canvas.setOpaque (true);
     canvas.setBounds (0, 0, designWidth, designHeight);
     addAndMakeVisible (canvas);
@@ -127,7 +108,7 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
     for (size_t i = 0; i < controls.size(); ++i)
     {
         const auto& control = controls[i];
-        const auto sprite = embeddedImage (controlSprites[i].data, controlSprites[i].size);
+        const auto sprite = EmbeddedImage::get (controlSprites[i].data, controlSprites[i].size);
         switch (control.kind)
         {
             case ControlKind::knob: addKnob (control.parameterId, control.caption, sprite, control.row, control.column); break;
@@ -146,6 +127,7 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
     setResizeLimits (712, 406, 1780, 1015);
     if (auto* limits = getConstrainer())
         limits->setFixedAspectRatio (designAspect);
+    LetteringGlyphs::waitUntilPrepared();
     setSize (1068, 609);
 
     sizeCheckTicks = 8;
@@ -226,6 +208,18 @@ void OskaroPluginEditor::paint (juce::Graphics& g)
 void OskaroPluginEditor::resized()
 {
     canvas.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (EditorLayout::designWidth)));
+}
+
+std::size_t OskaroPluginEditor::scaledImageBytes() const
+{
+    std::size_t total = canvas.layerBytes();
+    for (const auto& knob : knobs)
+        total += knob->layerBytes();
+    for (const auto& toggle : toggles)
+        total += toggle->layerBytes();
+    for (const auto& choice : choices)
+        total += choice->layerBytes();
+    return total;
 }
 
 void OskaroPluginEditor::timerCallback()

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ScaledLayer.h"
+
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,7 @@ public:
         int currentFrame();
         bool isValueDialogOpen() const noexcept { return dialogOpen; }
         const juce::Image& getSprite() const noexcept { return sprite; }
+        std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
         // The value dialog's prompt, e.g. "Enter a value (-20.0 to 20.0)".
         juce::String valueDialogMessage();
@@ -39,6 +42,7 @@ public:
     private:
         juce::Image sprite;
         bool dialogOpen = false;
+        ScaledLayer frameLayer { juce::Image::ARGB };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpriteKnob)
     };
@@ -54,9 +58,11 @@ public:
         void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override;
 
         const juce::Image& getSprite() const noexcept { return sprite; }
+        std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
     private:
         juce::Image sprite;
+        ScaledLayer frameLayer { juce::Image::ARGB };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpriteToggle)
     };
@@ -74,6 +80,10 @@ public:
             juce::Font getPopupMenuFont() override;
             void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                             int& idealWidth, int& idealHeight) override;
+
+            // The selector's own text is fully transparent (its sprite shows the choice). Laying out
+            // that invisible text would still load its glyphs, a good part of the first paint.
+            void drawLabel (juce::Graphics& g, juce::Label& label) override;
         };
 
         explicit SpriteChoice (juce::Image spriteImage);
@@ -85,10 +95,12 @@ public:
         // The frame shown for the selected item, held to the frames the strip has.
         int currentFrame() const;
         const juce::Image& getSprite() const noexcept { return sprite; }
+        std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
     private:
         juce::Image sprite;
         std::unique_ptr<PopupLookAndFeel> popupLookAndFeel;
+        ScaledLayer frameLayer { juce::Image::ARGB };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpriteChoice)
     };
@@ -121,6 +133,9 @@ public:
     // Puts a window that a host opened at the wrong shape back to the initial size, for 2 seconds.
     void timerCallback() override;
 
+    // Memory held by the copies of the artwork made for the window's present scale, in bytes.
+    std::size_t scaledImageBytes() const;
+
 private:
     // The fixed design, drawn at 1424 x 812 and scaled as a whole by the editor.
     class Canvas : public juce::Component
@@ -128,9 +143,14 @@ private:
     public:
         explicit Canvas (OskaroPluginEditor& owner);
         void paint (juce::Graphics& g) override;
+        std::size_t layerBytes() const noexcept { return artworkLayer.bytes(); }
 
     private:
+        // The artwork and lettering, which never change: painted once per scale.
+        void paintArtwork (juce::Graphics& g);
+
         OskaroPluginEditor& editor;
+        ScaledLayer artworkLayer { juce::Image::RGB };
     };
 
     void addKnob (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);

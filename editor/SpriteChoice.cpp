@@ -27,6 +27,15 @@ void SpriteChoice::PopupLookAndFeel::getIdealPopupMenuItemSize (const juce::Stri
     idealWidth = juce::jmax (idealWidth, 200);
 }
 
+void SpriteChoice::PopupLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    const bool invisible = label.findColour (juce::Label::textColourId).isTransparent()
+                           && label.findColour (juce::Label::backgroundColourId).isTransparent()
+                           && label.findColour (juce::Label::outlineColourId).isTransparent();
+    if (label.isBeingEdited() || ! invisible)
+        juce::LookAndFeel_V4::drawLabel (g, label);
+}
+
 SpriteChoice::SpriteChoice (juce::Image spriteImage)
     : sprite (std::move (spriteImage)), popupLookAndFeel (std::make_unique<PopupLookAndFeel>())
 {
@@ -58,8 +67,11 @@ void SpriteChoice::paint (juce::Graphics& g)
     if (! sprite.isValid())
         return;
 
-    const int edge = sprite.getWidth();
-    g.drawImage (sprite, 0, 0, getWidth(), getHeight(), 0, currentFrame() * edge, edge, edge);
+    const int frame = currentFrame();
+    frameLayer.draw (g, *this, frame, [this, frame] (juce::Graphics& layer) {
+        const int edge = sprite.getWidth();
+        layer.drawImage (sprite, 0, 0, getWidth(), getHeight(), 0, frame * edge, edge, edge);
+    });
 }
 
 bool SpriteChoice::hitTest (int x, int y)

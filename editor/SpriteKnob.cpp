@@ -43,8 +43,11 @@ void SpriteKnob::paint (juce::Graphics& g)
     if (! sprite.isValid())
         return;
 
-    const int frameHeight = sprite.getHeight() / 101;
-    g.drawImage (sprite, 0, 0, getWidth(), getHeight(), 0, currentFrame() * frameHeight, sprite.getWidth(), frameHeight);
+    const int frame = currentFrame();
+    frameLayer.draw (g, *this, frame, [this, frame] (juce::Graphics& layer) {
+        const int frameHeight = sprite.getHeight() / 101;
+        layer.drawImage (sprite, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight, sprite.getWidth(), frameHeight);
+    });
 
     if (! (isMouseOverOrDragging()))
         return;

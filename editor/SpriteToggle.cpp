@@ -23,6 +23,9 @@ void SpriteToggle::paintButton (juce::Graphics& g, bool, bool)
     if (! sprite.isValid())
         return;
 
-    const int frameWidth = sprite.getWidth() / 2;
-    g.drawImage (sprite, 0, 0, getWidth(), getHeight(), getToggleState() ? frameWidth : 0, 0, frameWidth, sprite.getHeight());
+    const bool on = getToggleState();
+    frameLayer.draw (g, *this, on ? 1 : 0, [this, on] (juce::Graphics& layer) {
+        const int frameWidth = sprite.getWidth() / 2;
+        layer.drawImage (sprite, 0, 0, getWidth(), getHeight(), on ? frameWidth : 0, 0, frameWidth, sprite.getHeight());
+    });
 }

@@ -97,7 +97,8 @@ void desktopFirstOpen (benchmark::State& state)
     for (auto _ : state)
     {
         juce::ChildProcess probe;
-        if (! probe.start (juce::StringArray { TORVELL_FIRST_OPEN_PROBE, percent }, juce::ChildProcess::wantStdOut))
+        const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("bench_editor_first_open");
+        if (! probe.start (juce::StringArray { program.getFullPathName(), percent }, juce::ChildProcess::wantStdOut))
         {
             state.SkipWithError ("the first-open probe did not start");
             return;

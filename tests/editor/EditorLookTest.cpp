@@ -14,9 +14,11 @@ namespace
 {
 using Editor = OskaroPluginEditor;
 
-// Drawing a control through a copy made for its scale, instead of straight from its sprite, may
-// round the framework's bilinear resampling differently by a level or two; nothing more is allowed.
-constexpr int tolerance = 4;
+// Largest difference allowed in any colour channel of any pixel, out of 255. The artwork is now
+// resampled once into a copy at the window's scale and copied from there; that came out identical
+// to drawing it straight from the sprites, but a rounding step of the framework's resampling may
+// one day land a level or two apart. Anything beyond that is a visible change.
+constexpr int tolerance = 2;
 
 struct LookCase
 {

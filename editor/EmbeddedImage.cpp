@@ -1,0 +1,88 @@
+#include "EmbeddedImage.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct Twin
+{
+    const char* data;
+    int size;
+    const char* decodedAs; // the first byte-identical resource seen, whose decoding they share
+};
+
+// Each resource's twin is remembered, so later windows compare no bytes.
+const char* decodedAs (const char* data, int size)
+{
+    static std::vector<Twin> known;
+    for (const auto& k : known)
+        if (k.data == data)
+            return k.decodedAs;
+
+    const char* twin = data;
+    for (const auto& k : known)
+        if (k.decodedAs == k.data && k.size == size && std::memcmp (k.data, data, static_cast<size_t> (size)) == 0)
+        {
+            twin = k.data;
+            break;
+        }
+    known.push_back ({ data, size, twin });
+    return twin;
+}
+
+// The image cache files what it decodes from memory under the address of the data.
+juce::int64 cacheKey (const char* data) { return static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (data)); }
+
+struct Decoding
+{
+    const char* data;
+    int size;
+    juce::Image image;
+    juce::WaitableEvent done;
+};
+
+std::vector<std::shared_ptr<Decoding>>& underWay()
+{
+    static std::vector<std::shared_ptr<Decoding>> jobs;
+    return jobs;
+}
+} // namespace
+
+void EmbeddedImage::prefetch (const char* data, int size)
+{
+    const char* twin = decodedAs (data, size);
+    if (juce::ImageCache::getFromHashCode (cacheKey (twin)).isValid())
+        return;
+    for (const auto& job : underWay())
+        if (job->data == twin)
+            return;
+
+    auto job = std::make_shared<Decoding>();
+    job->data = twin;
+    job->size = size;
+    underWay().push_back (job);
+    const auto decode = [job] {
+        job->image = juce::ImageFileFormat::loadFrom (job->data, static_cast<size_t> (job->size));
+        job->done.signal();
+    };
+    if (! juce::Thread::launch (decode))
+        decode();
+}
+
+juce::Image EmbeddedImage::get (const char* data, int size)
+{
+    const char* twin = decodedAs (data, size);
+    auto& jobs = underWay();
+    for (auto job = jobs.begin(); job != jobs.end(); ++job)
+        if ((*job)->data == twin)
+        {
+            (*job)->done.wait();
+            const auto image = (*job)->image;
+            juce::ImageCache::addImageToCache (image, cacheKey (twin));
+            jobs.erase (job);
+            return image;
+        }
+    return juce::ImageCache::getFromMemory (twin, size);
+}

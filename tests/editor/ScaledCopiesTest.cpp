@@ -1,0 +1,37 @@
+#include "OskaroPluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The copies of the artwork made at the window's scale: one set for the scale in use, about as
+// large as the window itself, and dropped when the scale changes.
+namespace
+{
+TEST (ScaledCopies, OneSetForTheScaleInUseDroppedWhenTheScaleChanges)
+{
+    OskaroAC30SIMTelvaneAudioProcessor processor;
+    std::unique_ptr<OskaroPluginEditor> editor (dynamic_cast<OskaroPluginEditor*> (processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->scaledImageBytes(), 0u); // nothing is made before the first paint
+
+    const auto paintedAt = [&editor] (int width, int height) {
+        editor->setSize (width, height);
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        return editor->scaledImageBytes();
+    };
+    const auto windowBytes = [] (int width, int height) { return static_cast<std::size_t> (width) * static_cast<std::size_t> (height) * 4; };
+
+    const auto atDefault = paintedAt (1068, 609);
+    EXPECT_GT (atDefault, windowBytes (1068, 609) / 2);
+    EXPECT_LT (atDefault, windowBytes (1068, 609) * 2);
+    EXPECT_EQ (paintedAt (1068, 609), atDefault); // the same scale again makes nothing new
+
+    const auto atLargest = paintedAt (1780, 1015);
+    EXPECT_GT (atLargest, atDefault);
+    EXPECT_LT (atLargest, windowBytes (1780, 1015) * 2);
+
+    EXPECT_EQ (paintedAt (1068, 609), atDefault); // the larger copies are gone
+}
+} // namespace
