@@ -23,28 +23,27 @@ Placement placementOf (juce::Graphics& g, const juce::Component& owner)
 }
 } // namespace
 
-bool ScaledLayer::isCurrent (juce::Graphics& g, const juce::Component& owner, int contentKey)
+ScaledLayer::Route ScaledLayer::route (juce::Graphics& g, const juce::Component& owner, int contentKey)
 {
     const auto placement = placementOf (g, owner);
     const juce::Point<float> ownerSize (static_cast<float> (owner.getWidth()), static_cast<float> (owner.getHeight()));
-    if (image.isValid() && contentKey == key && placement.scale == scale && placement.fraction == fraction && ownerSize == size)
-        return true;
+    if (viewSeen && contentKey == key && placement.scale == scale && placement.fraction == fraction && ownerSize == size)
+        return image.isValid() ? Route::copy : Route::newCopy;
 
+    viewSeen = true;
     key = contentKey;
     scale = placement.scale;
     fraction = placement.fraction;
     size = ownerSize;
-    return false;
+    image = {};
+    return Route::direct;
 }
 
-std::unique_ptr<juce::Graphics> ScaledLayer::beginRepaint()
+std::unique_ptr<juce::Graphics> ScaledLayer::beginCopy()
 {
     const int width = juce::jmax (1, static_cast<int> (std::ceil (fraction.x + size.x * scale)));
     const int height = juce::jmax (1, static_cast<int> (std::ceil (fraction.y + size.y * scale)));
-    if (image.getWidth() == width && image.getHeight() == height)
-        image.clear (image.getBounds());
-    else
-        image = juce::Image (format, width, height, true);
+    image = juce::Image (format, width, height, true);
 
     // The same mapping from the owner's coordinates to pixels as on screen, less the whole pixels.
     auto g = std::make_unique<juce::Graphics> (image);

@@ -3,26 +3,38 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstddef>
+#include <memory>
 
 // What a component paints, kept as an image at the very pixels it lands on: for the scale and the
 // sub-pixel position at which the component is shown. Resampling artwork for a scaled window is
 // most of the cost of a paint; with the layer it is done once per scale, and a later paint at the
-// same scale and content is a plain copy. A new scale, position or content paints it again, and
-// the copy for the old one is dropped.
+// same scale and content is a plain copy. The first paint at a new scale, position or content
+// draws straight to the screen and drops the old copy; the copy is made when that same view is
+// painted again. So a window being resized, or a knob being turned, pays for no copy it would
+// throw away at once.
 class ScaledLayer
 {
 public:
     explicit ScaledLayer (juce::Image::PixelFormat layerFormat) : format (layerFormat) {}
 
     // Draws what paintContent draws in the owner's coordinates. contentKey names what it shows
-    // (a film-strip frame, say): the layer is painted again when the key changes.
+    // (a film-strip frame, say): a new key counts as a new view.
     template <typename PaintContent>
     void draw (juce::Graphics& g, const juce::Component& owner, int contentKey, PaintContent&& paintContent)
     {
-        if (! isCurrent (g, owner, contentKey))
+        switch (route (g, owner, contentKey))
         {
-            auto layerGraphics = beginRepaint();
-            paintContent (*layerGraphics);
+            case Route::direct:
+                paintContent (g);
+                return;
+            case Route::newCopy:
+            {
+                auto layerGraphics = beginCopy();
+                paintContent (*layerGraphics);
+                break;
+            }
+            case Route::copy:
+                break;
         }
         copyTo (g);
     }
@@ -31,12 +43,15 @@ public:
     std::size_t bytes() const;
 
 private:
-    bool isCurrent (juce::Graphics& g, const juce::Component& owner, int contentKey);
-    std::unique_ptr<juce::Graphics> beginRepaint();
+    enum class Route { direct, newCopy, copy };
+
+    Route route (juce::Graphics& g, const juce::Component& owner, int contentKey);
+    std::unique_ptr<juce::Graphics> beginCopy();
     void copyTo (juce::Graphics& g) const;
 
     juce::Image::PixelFormat format;
     juce::Image image;
+    bool viewSeen = false;
     int key = 0;
     float scale = 0.0f;
     juce::Point<float> fraction; // the owner's origin past the whole device pixel

@@ -95,21 +95,27 @@ TEST_F (LookFixture, MatchesTheReferenceScreenshotsAtThreeQuartersAndFullSize)
         SCOPED_TRACE (c.file);
         auto editor = open();
         ASSERT_NE (editor, nullptr);
-        const auto shown = screenshot (*editor, c.width, c.height);
         if (record)
         {
-            ASSERT_TRUE (writePng (shown, referenceFile (c.file)));
+            ASSERT_TRUE (writePng (screenshot (*editor, c.width, c.height), referenceFile (c.file)));
             continue;
         }
 
         const auto reference = juce::ImageFileFormat::loadFrom (referenceFile (c.file));
         ASSERT_TRUE (reference.isValid()) << referenceFile (c.file).getFullPathName();
-        ASSERT_EQ (shown.getBounds(), reference.getBounds());
-        const auto d = compare (shown, reference);
-        EXPECT_EQ (d.overTolerance, 0) << "worst channel difference " << d.worst << " at " << d.worstAt.x << ", "
-                                       << d.worstAt.y;
-        if (d.overTolerance > 0)
-            writePng (shown, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String ("shown_") + c.file));
+        // The first paint at a scale draws straight from the artwork, the second from the copies
+        // made for that scale: both must look the same.
+        for (const auto* paint : { "first", "second" })
+        {
+            SCOPED_TRACE (paint);
+            const auto shown = screenshot (*editor, c.width, c.height);
+            ASSERT_EQ (shown.getBounds(), reference.getBounds());
+            const auto d = compare (shown, reference);
+            EXPECT_EQ (d.overTolerance, 0) << "worst channel difference " << d.worst << " at " << d.worstAt.x << ", "
+                                           << d.worstAt.y;
+            if (d.overTolerance > 0)
+                writePng (shown, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (paint) + "_" + c.file));
+        }
     }
 }
 
@@ -117,6 +123,7 @@ TEST_F (LookFixture, AWindowRepaintedAfterChangesLooksLikeAFreshOne)
 {
     auto used = open();
     ASSERT_NE (used, nullptr);
+    screenshot (*used, 1068, 609);
     screenshot (*used, 1068, 609);
 
     // New frames for a knob, a switch, a selector and the power button, then a new scale.
@@ -131,8 +138,11 @@ TEST_F (LookFixture, AWindowRepaintedAfterChangesLooksLikeAFreshOne)
         SCOPED_TRACE (c.width);
         auto fresh = open();
         const auto expected = screenshot (*fresh, c.width, c.height);
-        const auto d = compare (screenshot (*used, c.width, c.height), expected);
-        EXPECT_EQ (d.worst, 0) << "at " << d.worstAt.x << ", " << d.worstAt.y;
+        for (int paint = 0; paint < 2; ++paint)
+        {
+            const auto d = compare (screenshot (*used, c.width, c.height), expected);
+            EXPECT_EQ (d.worst, 0) << "paint " << paint << " at " << d.worstAt.x << ", " << d.worstAt.y;
+        }
     }
 }
 } // namespace

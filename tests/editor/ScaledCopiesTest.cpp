@@ -6,7 +6,8 @@
 #include <memory>
 
 // The copies of the artwork made at the window's scale: one set for the scale in use, about as
-// large as the window itself, and dropped when the scale changes.
+// large as the window itself, made when a scale is painted a second time and dropped when the
+// scale changes.
 namespace
 {
 TEST (ScaledCopies, OneSetForTheScaleInUseDroppedWhenTheScaleChanges)
@@ -21,17 +22,24 @@ TEST (ScaledCopies, OneSetForTheScaleInUseDroppedWhenTheScaleChanges)
         editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         return editor->scaledImageBytes();
     };
+    const auto paintedTwiceAt = [&paintedAt] (int width, int height) {
+        paintedAt (width, height);
+        return paintedAt (width, height);
+    };
     const auto windowBytes = [] (int width, int height) { return static_cast<std::size_t> (width) * static_cast<std::size_t> (height) * 4; };
+
+    EXPECT_EQ (paintedAt (1068, 609), 0u); // a first paint draws straight from the artwork
 
     const auto atDefault = paintedAt (1068, 609);
     EXPECT_GT (atDefault, windowBytes (1068, 609) / 2);
     EXPECT_LT (atDefault, windowBytes (1068, 609) * 2);
     EXPECT_EQ (paintedAt (1068, 609), atDefault); // the same scale again makes nothing new
 
+    EXPECT_EQ (paintedAt (1780, 1015), 0u); // a new scale drops the copies of the old one
     const auto atLargest = paintedAt (1780, 1015);
     EXPECT_GT (atLargest, atDefault);
     EXPECT_LT (atLargest, windowBytes (1780, 1015) * 2);
 
-    EXPECT_EQ (paintedAt (1068, 609), atDefault); // the larger copies are gone
+    EXPECT_EQ (paintedTwiceAt (1068, 609), atDefault);
 }
 } // namespace
