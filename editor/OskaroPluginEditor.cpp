@@ -95,6 +95,7 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
     // The knob strip is the largest image by far: it decodes on a helper thread while this one
     // decodes the others.
     EmbeddedImage::prefetch (BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize);
+    // Likewise the lettering's glyphs, so the first paint finds them loaded.
     LetteringGlyphs::prepareInBackground();
     background = EmbeddedImage::get (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
     topBar = EmbeddedImage::get (BinaryData::top_bar_png, BinaryData::top_bar_pngSize);
