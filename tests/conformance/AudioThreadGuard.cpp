@@ -16,10 +16,11 @@ GuardedCall kept[keptCalls];
 std::atomic<std::size_t> seen { 0 };
 
 thread_local int audioThreadDepth = 0;
+
+#if TORVELL_AUDIO_THREAD_HOOKS
 thread_local bool insideHook = false;
 
 // backtrace loads the unwinder on its first use, which allocates; do that before any test runs.
-#if TORVELL_AUDIO_THREAD_HOOKS
 [[maybe_unused]] const int unwinderLoaded = [] {
     void* frames[2];
     return backtrace (frames, 2);
