@@ -52,6 +52,26 @@ public:
     const LV2_Descriptor* descriptor = nullptr;
 };
 
+// The hooks see calls made inside the LV2 module: instantiating allocates the engine's record.
+TEST (Lv2RealTimeSafety, HooksCatchTheEngineAllocatingInsideTheModule)
+{
+    ASSERT_TRUE (audioThreadHooksInstalled());
+    Lv2Module module;
+    ASSERT_NE (module.descriptor, nullptr) << dlerror();
+    const LV2_Feature* const noFeatures[] = { nullptr };
+    takeGuardedCalls();
+    CallAudit audit ("torvell.lv2/torvell.so");
+    LV2_Handle handle = nullptr;
+    {
+        AudioThreadScope scope;
+        handle = module.descriptor->instantiate (module.descriptor, 48000.0, TORVELL_LV2_PATH, noFeatures);
+    }
+    audit.collect();
+    ASSERT_NE (handle, nullptr);
+    module.descriptor->cleanup (handle);
+    EXPECT_GT (audit.count (Origin::plugin, CallKind::allocation), 0u) << audit.report();
+}
+
 // The LV2 bundle's run makes no heap, blocking or locking call at all, from its first call on a
 // new thread, at any block size and through every switch and fade.
 TEST (Lv2RealTimeSafety, RunMakesNoForbiddenCallFromTheFirstCallOnANewThread)
