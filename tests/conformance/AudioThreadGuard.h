@@ -11,21 +11,33 @@
 #include <cstddef>
 #include <vector>
 
-// Counts heap and lock calls made on a thread while it is marked as the audio thread. The test
-// executable replaces malloc, free and the pthread lock entry points with thin forwards to glibc;
-// the plug-in module is opened with dlopen and resolves those symbols through the executable
-// first, so its calls land here too.
+// Counts the calls a thread makes while it is marked as the audio thread: heap calls, locks,
+// thread starts, sleeps, waits and file operations. The test executable replaces those entry
+// points with thin forwards to glibc; the plug-in module is opened with dlopen and resolves the
+// symbols through the executable first, so its calls (and the framework's inside it) land here.
 namespace conformance
 {
 
 enum class CallKind
 {
-    allocation,
-    release,
-    lock
+    allocation,  // malloc, calloc, realloc, the aligned forms, every operator new
+    release,     // free, every operator delete
+    mapping,     // mmap, munmap, mremap
+    lock,        // mutex and reader-writer locks
+    threadStart, // pthread_create
+    sleep,       // nanosleep, usleep, sleep
+    wait,        // condition variables, semaphores, joins, poll
+    file         // opening, reading, writing and closing files, stdio output
 };
 
-// One offending call, with the raw return addresses of the stack that made it.
+// Locks are listed and judged one by one; every other kind must never reach the audio thread.
+constexpr bool isForbidden (CallKind kind) { return kind != CallKind::lock; }
+
+inline constexpr CallKind allCallKinds[] = { CallKind::allocation, CallKind::release, CallKind::mapping, CallKind::lock,
+                                             CallKind::threadStart, CallKind::sleep, CallKind::wait, CallKind::file };
+
+// One offending call, with the raw return addresses of the stack that made it, starting at the
+// caller of the replaced function.
 struct GuardedCall
 {
     CallKind kind = CallKind::allocation;
@@ -53,5 +65,11 @@ struct GuardedCalls
     std::vector<GuardedCall> kept;
 };
 GuardedCalls takeGuardedCalls();
+
+namespace detail
+{
+// Called first by every replaced function; records the call if this thread is marked.
+void noteGuardedCall (CallKind kind);
+} // namespace detail
 
 } // namespace conformance

@@ -2,9 +2,12 @@
 
 #include "CallOrigin.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace conformance
@@ -28,20 +31,60 @@ public:
             if (it == sites.end())
                 it = sites.emplace (key, Site { traceCall (call, pluginModule), 0 }).first;
             ++it->second.count;
-            perOrigin[it->second.origin.origin] += 1;
+            ++counts[{ it->second.origin.origin, call.kind }];
         }
     }
 
-    std::size_t count (Origin origin) const
+    std::size_t count (Origin origin, CallKind kind) const
     {
-        const auto it = perOrigin.find (origin);
-        return it == perOrigin.end() ? 0 : it->second;
+        const auto it = counts.find ({ origin, kind });
+        return it == counts.end() ? 0 : it->second;
+    }
+
+    // Heap calls, thread starts, sleeps, waits and file operations from this origin.
+    std::size_t forbidden (Origin origin) const
+    {
+        std::size_t total = 0;
+        for (const auto kind : allCallKinds)
+            total += isForbidden (kind) ? count (origin, kind) : 0;
+        return total;
+    }
+
+    // Forbidden calls from this origin whose stack passes through the named function.
+    std::size_t forbiddenThrough (Origin origin, const std::string& function) const
+    {
+        std::size_t total = 0;
+        for (const auto& [key, site] : sites)
+            if (isForbidden (key.kind) && site.origin.origin == origin && site.origin.stack.find (function) != std::string::npos)
+                total += site.count;
+        return total;
+    }
+
+    // The functions that took a lock, for the given origin.
+    std::set<std::string> lockTakers (Origin origin) const
+    {
+        std::set<std::string> takers;
+        for (const auto& [key, site] : sites)
+            if (key.kind == CallKind::lock && site.origin.origin == origin)
+                takers.insert (site.origin.culprit);
+        return takers;
+    }
+
+    // The lock takers of this origin whose names contain none of the known ones.
+    std::set<std::string> unknownLockTakers (Origin origin, const std::vector<std::string>& known) const
+    {
+        std::set<std::string> unknown;
+        for (const auto& taker : lockTakers (origin))
+            if (std::none_of (known.begin(), known.end(), [&] (const auto& k) { return taker.find (k) != std::string::npos; }))
+                unknown.insert (taker);
+        return unknown;
     }
 
     // Calls beyond the kept ones, whose stacks were not recorded.
     std::size_t lost() const { return unattributed; }
 
-    // One line per kind, origin and calling function; the whole stack for the plug-in's own.
+    // One line per kind, origin and calling function; the whole stack of every forbidden call
+    // made inside the plug-in module.
     std::string report() const
     {
         std::map<std::string, std::size_t> lines;
@@ -49,8 +92,8 @@ public:
         for (const auto& [key, site] : sites)
         {
             lines[std::string (describe (key.kind)) + " from " + describe (site.origin.origin) + " in " + site.origin.culprit] += site.count;
-            if (site.origin.origin == Origin::plugin)
-                stacks += site.origin.stack;
+            if (site.origin.origin != Origin::host && isForbidden (key.kind))
+                stacks += std::string (describe (key.kind)) + ":\n" + site.origin.stack;
         }
         std::string text;
         for (const auto& [line, count] : lines)
@@ -76,7 +119,7 @@ private:
 
     std::string pluginModule;
     std::map<Key, Site> sites;
-    std::map<Origin, std::size_t> perOrigin;
+    std::map<std::pair<Origin, CallKind>, std::size_t> counts;
     std::size_t unattributed = 0;
 };
 

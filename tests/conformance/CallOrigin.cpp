@@ -102,6 +102,14 @@ bool isPluginCode (const std::string& function)
            || function.rfind ("torvell::", 0) == 0;
 }
 
+// The C and C++ runtimes and the framework's lock wrappers only pass a call on; the culprit is
+// the function that called them.
+bool isRuntimeOrLockWrapper (const std::string& file, const std::string& function)
+{
+    return file.rfind ("libstdc++", 0) == 0 || file.rfind ("libc.", 0) == 0
+           || function.rfind ("juce::CriticalSection::", 0) == 0 || function.rfind ("juce::GenericScopedLock", 0) == 0;
+}
+
 } // namespace
 
 CallOrigin traceCall (const GuardedCall& call, const std::string& pluginModule)
@@ -137,8 +145,8 @@ CallOrigin traceCall (const GuardedCall& call, const std::string& pluginModule)
         if (function.rfind ("conformance::", 0) == 0 || function.rfind ("testing::", 0) == 0)
             break;
         result.stack += "  " + file + ": " + function + "\n";
-        if (result.culprit.empty() && i > 0 && file.rfind ("libstdc++", 0) != 0 && file.rfind ("libc.", 0) != 0)
-            result.culprit = function;
+        if (result.culprit.empty() && ! isRuntimeOrLockWrapper (file, function))
+            result.culprit = function == "?" ? file : function; // the loader's own frames have no names
     }
 
     // Without a symbol table nothing in the module can be cleared, so all of it counts.
@@ -154,7 +162,7 @@ const char* describe (Origin origin)
     switch (origin)
     {
         case Origin::plugin: return "plug-in code";
-        case Origin::framework: return "framework VST3 client";
+        case Origin::framework: return "framework inside the plug-in module";
         case Origin::host: return "test host";
     }
     return "?";
@@ -166,7 +174,12 @@ const char* describe (CallKind kind)
     {
         case CallKind::allocation: return "allocation";
         case CallKind::release: return "release";
+        case CallKind::mapping: return "memory mapping";
         case CallKind::lock: return "lock";
+        case CallKind::threadStart: return "thread start";
+        case CallKind::sleep: return "sleep";
+        case CallKind::wait: return "wait";
+        case CallKind::file: return "file operation";
     }
     return "?";
 }

@@ -20,7 +20,7 @@ struct CallOrigin
 {
     Origin origin = Origin::host;
     std::string stack;   // one "module: function" line per frame, up to the test's own code
-    std::string culprit; // the innermost function outside the C and C++ runtimes
+    std::string culprit; // the innermost function outside the runtimes and the lock wrappers
 };
 
 // pluginModule: the path of the plug-in's shared object, or a part of it.

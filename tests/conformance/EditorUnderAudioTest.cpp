@@ -1,6 +1,5 @@
 #include "Streaming.h"
-
-#include <dlfcn.h>
+#include "EditorDisplay.h"
 
 #include <atomic>
 #include <iostream>
@@ -11,35 +10,11 @@ namespace conformance
 namespace
 {
 
-std::atomic<int> xErrors { 0 };
-
-int countXError (void*, void*)
-{
-    ++xErrors;
-    return 0;
-}
-
-// With no window manager (as under Xvfb) the framework's host-side window code asks for
-// window-manager properties whose atoms do not exist; the X library's default handler would end
-// the process on that error. A host keeps X errors non-fatal, as the framework's standalone
-// apps do, so they are counted instead.
-void keepXErrorsNonFatal()
-{
-    using Handler = int (*) (void*, void*);
-    // The library stays loaded: the framework opens the same one for its windows.
-    if (void* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
-            set (countXError);
-}
-
 // The host opens and closes the plug-in's window again and again while its audio thread runs
 // and parameters move; each window embeds the plug-in's view at its own size.
 TEST (Editor, OpensAndClosesRepeatedlyWhileAudioRuns)
 {
-    ASSERT_FALSE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        << "the test command provides a display through xvfb-run";
-
-    keepXErrorsNonFatal();
+    ASSERT_TRUE (prepareDisplay()) << "the test command provides a display through xvfb-run";
     const int block = 256;
     HostedPlugin plugin (48000.0, block);
     switchEveryStageOn (plugin);
@@ -60,14 +35,12 @@ TEST (Editor, OpensAndClosesRepeatedlyWhileAudioRuns)
     juce::Random random (3);
     for (int round = 0; round < 4; ++round)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.plugin().createEditorIfNeeded());
+        auto editor = plugin.openEditor();
         if (editor == nullptr)
         {
             ADD_FAILURE() << "no editor in round " << round;
             break;
         }
-        editor->addToDesktop (0);
-        editor->setVisible (true);
         plugin.parameter ("Amp Drive").setValue (random.nextFloat());
         plugin.parameter ("Speaker L").setValue (random.nextFloat());
         messages->runDispatchLoopUntil (100);

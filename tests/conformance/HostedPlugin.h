@@ -86,6 +86,18 @@ public:
         instance->prepareToPlay (rate, maximumBlock);
     }
 
+    // The plug-in's window, put on the desktop and shown as a host shows it; null if it has none.
+    std::unique_ptr<juce::AudioProcessorEditor> openEditor()
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        if (editor != nullptr)
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+        }
+        return editor;
+    }
+
     juce::AudioProcessorParameter& parameter (const juce::String& name)
     {
         auto* p = byName[name];
