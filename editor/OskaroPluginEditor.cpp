@@ -120,8 +120,7 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
 
     canvas.addAndMakeVisible (powerButton);
     powerButton.setTooltip ("Switch the whole plugin on or off");
-    if (auto* enabled = pluginProcessor.getParameterTree().getParameter ("enabled"))
-        powerAttachment = std::make_unique<juce::ButtonParameterAttachment> (*enabled, powerButton, nullptr);
+    bind ("enabled", powerButton);
     powerButton.setBounds (powerButtonX, powerButtonY, powerButtonWidth, powerButtonHeight);
 
     setResizable (true, true);
@@ -132,7 +131,7 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
     setSize (1068, 609);
 
     sizeCheckTicks = 8;
-    startTimer (250);
+    startTimer (timerIntervalMs);
 }
 
 OskaroPluginEditor::~OskaroPluginEditor() = default;
@@ -152,22 +151,21 @@ void OskaroPluginEditor::placeInGrid (juce::Component& control, int row, int col
     control.setTopLeftPosition (position.x, position.y);
 }
 
+template <typename Control>
+void OskaroPluginEditor::bind (const juce::String& parameterId, Control& control)
+{
+    if (auto* parameter = pluginProcessor.getParameterTree().getParameter (parameterId))
+        bindings.push_back (std::make_unique<ParameterBinding> (*parameter, control));
+}
+
 void OskaroPluginEditor::addKnob (const juce::String& parameterId, const juce::String& caption, juce::Image sprite,
                                   int row, int column)
 {
     auto knob = std::make_unique<SpriteKnob> (sprite);
     showOnCanvas (*knob, caption, sprite.getWidth(), sprite.getHeight() / 101, row, column);
 
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
-    if (auto* parameter = pluginProcessor.getParameterTree().getParameter (parameterId))
-    {
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, *knob, nullptr);
-        // The binding turns on double-click (and Alt-click) to default; the knob's value dialog needs it.
-        knob->setDoubleClickReturnValue (false, 0.0);
-    }
-
+    bind (parameterId, *knob);
     knobs.push_back (std::move (knob));
-    knobAttachments.push_back (std::move (attachment));
 }
 
 void OskaroPluginEditor::addToggle (const juce::String& parameterId, const juce::String& caption, juce::Image sprite,
@@ -176,12 +174,8 @@ void OskaroPluginEditor::addToggle (const juce::String& parameterId, const juce:
     auto toggle = std::make_unique<SpriteToggle> (sprite);
     showOnCanvas (*toggle, caption, sprite.getWidth() / 2, sprite.getHeight(), row, column);
 
-    std::unique_ptr<juce::ButtonParameterAttachment> attachment;
-    if (auto* parameter = pluginProcessor.getParameterTree().getParameter (parameterId))
-        attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, *toggle, nullptr);
-
+    bind (parameterId, *toggle);
     toggles.push_back (std::move (toggle));
-    toggleAttachments.push_back (std::move (attachment));
 }
 
 void OskaroPluginEditor::addChoice (const juce::String& parameterId, const juce::String& caption, juce::Image sprite,
@@ -193,12 +187,8 @@ void OskaroPluginEditor::addChoice (const juce::String& parameterId, const juce:
         choice->addItemList (choiceParameter->choices, 1);
     showOnCanvas (*choice, caption, sprite.getWidth(), sprite.getWidth(), row, column);
 
-    std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
-    if (parameter != nullptr)
-        attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, *choice, nullptr);
-
+    bind (parameterId, *choice);
     choices.push_back (std::move (choice));
-    choiceAttachments.push_back (std::move (attachment));
 }
 
 void OskaroPluginEditor::paint (juce::Graphics& g)
@@ -224,6 +214,17 @@ std::size_t OskaroPluginEditor::scaledImageBytes() const
 }
 
 void OskaroPluginEditor::timerCallback()
+{
+    for (auto& binding : bindings)
+        binding->refresh();
+
+    if (++ticksSinceShapeCheck < ticksPerShapeCheck)
+        return;
+    ticksSinceShapeCheck = 0;
+    checkShape();
+}
+
+void OskaroPluginEditor::checkShape()
 {
     if (sizeCheckTicks <= 0)
         return;

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ParameterBinding.h"
 #include "ScaledLayer.h"
 
 #include <memory>
@@ -130,8 +131,13 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Puts a window that a host opened at the wrong shape back to the initial size, for 2 seconds.
+    // Moves the controls to their parameters' present values; every tenth tick, for the first
+    // 2 seconds, also puts a window that a host opened at the wrong shape back to the initial size.
     void timerCallback() override;
+
+    // Fast enough that a control follows host automation without visible lag.
+    static constexpr int timerIntervalMs = 25;
+    static constexpr int ticksPerShapeCheck = 10;
 
     // Memory held by the copies of the artwork made for the window's present scale, in bytes.
     std::size_t scaledImageBytes() const;
@@ -156,6 +162,9 @@ private:
     void addKnob (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);
     void addToggle (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);
     void addChoice (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);
+    template <typename Control>
+    void bind (const juce::String& parameterId, Control& control);
+    void checkShape();
     void placeInGrid (juce::Component& control, int row, int column);
     void showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height, int row, int column);
 
@@ -167,12 +176,11 @@ private:
     std::vector<std::unique_ptr<SpriteKnob>> knobs;
     std::vector<std::unique_ptr<SpriteToggle>> toggles;
     std::vector<std::unique_ptr<SpriteChoice>> choices;
-    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> knobAttachments;
-    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> toggleAttachments;
-    std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> choiceAttachments;
     HeaderButton powerButton { "POWER", true };
-    std::unique_ptr<juce::ButtonParameterAttachment> powerAttachment;
+    // One per control, the power button's last; declared after the controls, so destroyed before them.
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
     int sizeCheckTicks = 8;
+    int ticksSinceShapeCheck = 0;
     juce::TooltipWindow tooltipWindow { this, 600 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OskaroPluginEditor)

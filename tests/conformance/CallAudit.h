@@ -50,16 +50,6 @@ public:
         return total;
     }
 
-    // Forbidden calls from this origin whose stack passes through the named function.
-    std::size_t forbiddenThrough (Origin origin, const std::string& function) const
-    {
-        std::size_t total = 0;
-        for (const auto& [key, site] : sites)
-            if (isForbidden (key.kind) && site.origin.origin == origin && site.origin.stack.find (function) != std::string::npos)
-                total += site.count;
-        return total;
-    }
-
     // The functions that took a lock, for the given origin.
     std::set<std::string> lockTakers (Origin origin) const
     {

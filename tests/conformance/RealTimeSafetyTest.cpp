@@ -247,6 +247,17 @@ TEST_F (RealTimeSafety, StaysSafeUnderHostAutomationFromAnotherThread)
     expectRealTimeSafe (audit, "host automation");
 }
 
+// Runs the message loop, as a host's window thread does, for at least the given time and until the
+// audio thread has processed the given number of further blocks, so the two really overlap: the
+// audio thread's first collection reads the modules' symbol tables and can take seconds.
+void runMessagesWhileAudioRuns (const AudioThread& audio, int milliseconds, int blocks)
+{
+    const int target = audio.processed() + blocks;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    for (int slice = 0; slice < 3000 && audio.processed() < target; ++slice)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
 // Every knob of the window, turned on the message thread as a user turns it.
 void turnEveryKnob (juce::Component& editor, juce::Random& random)
 {
@@ -278,21 +289,18 @@ TEST_F (RealTimeSafety, StaysSafeWhileTheEditorOpensAndClosesAndItsKnobsTurn)
         for (int turn = 0; turn < 5; ++turn)
         {
             turnEveryKnob (*editor, random);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+            runMessagesWhileAudioRuns (audio, 30, 5);
         }
         editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        runMessagesWhileAudioRuns (audio, 30, 5);
     }
     EXPECT_GT (audio.finish(), 10);
     expectRealTimeSafe (audit, "editor");
 }
 
-// Host automation while the editor is open: the framework's parameter attachments (the knobs'
-// bindings) hear each change on the audio thread and post a message to the message thread,
-// which takes the message queue's lock, may grow the queue (an allocation) and writes a byte to
-// the event loop's socket. No small framework patch removes that; docs/real-time-safety.md
-// explains. This pins it down: nothing else in the module may make a forbidden call.
-TEST_F (RealTimeSafety, UnderHostAutomationWithTheEditorOpenOnlyTheAttachmentsPostMessages)
+// Host automation while the editor is open: the window follows the changes by reading the
+// parameters on its own timer, so nothing the audio thread does reaches the window.
+TEST_F (RealTimeSafety, StaysSafeUnderHostAutomationWithTheEditorOpen)
 {
     ASSERT_TRUE (prepareDisplay()) << "the test command provides a display through xvfb-run";
     HostedPlugin plugin (48000.0, automationBlock);
@@ -309,16 +317,13 @@ TEST_F (RealTimeSafety, UnderHostAutomationWithTheEditorOpenOnlyTheAttachmentsPo
                 ADD_FAILURE() << "no editor in round " << round;
                 break;
             }
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+            runMessagesWhileAudioRuns (audio, 150, 50);
             editor.reset();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+            runMessagesWhileAudioRuns (audio, 30, 5);
         }
     }
     EXPECT_GT (audio.finish(), 10);
-    const auto posted = audit.forbiddenThrough (Origin::framework, "juce::AsyncUpdater::triggerAsyncUpdate()");
-    EXPECT_EQ (audit.forbidden (Origin::plugin), 0u) << audit.report();
-    EXPECT_EQ (audit.forbidden (Origin::framework), posted) << audit.report();
-    std::cout << posted << " heap and file calls from the attachments' message posts\n";
+    expectRealTimeSafe (audit, "host automation with the editor open");
 }
 
 } // namespace

@@ -132,6 +132,7 @@ TEST_F (LookFixture, AWindowRepaintedAfterChangesLooksLikeAFreshOne)
     set ("booster_on", 1.0f);
     set ("speaker_voice_l", 1.0f);
     set ("enabled", 0.0f);
+    used->timerCallback(); // the tick on which the window looks at its parameters
     screenshot (*used, 1068, 609);
     for (const auto& c : lookCases)
     {

@@ -84,7 +84,8 @@ TEST_F (EditorFixture, OpensAtThreeQuartersOfTheDesignOnAnOpaqueCanvas)
     EXPECT_FLOAT_EQ (canvas().getTransform().mat00, 0.75f);
     EXPECT_FLOAT_EQ (canvas().getTransform().mat11, 0.75f);
     EXPECT_TRUE (editor->isTimerRunning());
-    EXPECT_EQ (editor->getTimerInterval(), 250);
+    EXPECT_EQ (editor->getTimerInterval(), 25);
+    EXPECT_EQ (editor->getTimerInterval() * Editor::ticksPerShapeCheck, 250);
 }
 
 TEST_F (EditorFixture, EveryControlSitsInItsCell)
@@ -171,7 +172,7 @@ TEST_F (EditorFixture, EachControlShowsItsOwnSpriteDecodedOncePerDistinctFile)
                 << i << " / " << j;
 }
 
-// Sets a parameter the way a host's automation does and reports what its control shows.
+// What a control shows, in its parameter's plain units.
 double shownValue (juce::Component& c)
 {
     if (auto* knob = dynamic_cast<juce::Slider*> (&c))
@@ -183,7 +184,8 @@ double shownValue (juce::Component& c)
     return -1.0;
 }
 
-TEST_F (EditorFixture, HostAutomationMovesEveryControl)
+// Host automation changes a parameter on the audio thread; the running window catches up on its own.
+TEST_F (EditorFixture, HostAutomationFromAnotherThreadMovesEveryControl)
 {
     for (const auto& row : controlRows)
     {
@@ -192,8 +194,9 @@ TEST_F (EditorFixture, HostAutomationMovesEveryControl)
         ASSERT_NE (c, nullptr);
         for (const float normalised : { 1.0f, 0.0f, 0.25f })
         {
-            p.setValueNotifyingHost (normalised);
-            EXPECT_NEAR (shownValue (*c), rawValue (row.parameterId), 1.0e-5) << row.parameterId << " at " << normalised;
+            std::thread ([&p, normalised] { p.setValueNotifyingHost (normalised); }).join();
+            EXPECT_TRUE (pumpUntil ([&] { return std::abs (shownValue (*c) - rawValue (row.parameterId)) < 1.0e-5; }))
+                << row.parameterId << " at " << normalised << " shows " << shownValue (*c);
         }
     }
 }
@@ -297,35 +300,45 @@ TEST_F (EditorFixture, ResizingKeepsTheLimitsAndTheShape)
     EXPECT_FLOAT_EQ (canvas().getTransform().mat00, 1.25f);
 }
 
+// The timer ticks of a quarter of a second, after which the window checks its shape.
+void quarterSecond (Editor& editor)
+{
+    for (int tick = 0; tick < Editor::ticksPerShapeCheck; ++tick)
+        editor.timerCallback();
+}
+
 TEST_F (EditorFixture, TimerRestoresAWrongShapeDuringTheFirstTwoSeconds)
 {
     editor->setTopLeftPosition (30, 40);
     editor->setSize (1068, 700);
+    for (int tick = 1; tick < Editor::ticksPerShapeCheck; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ (editor->getHeight(), 700) << "checked before a quarter of a second";
     editor->timerCallback();
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (30, 40, 1068, 609));
 
     // A right shape at another size is left alone.
     editor->setSize (1424, 812);
-    editor->timerCallback();
+    quarterSecond (*editor);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (30, 40, 1424, 812));
 
-    // Six more ticks make eight, two seconds of 250 ms; a wrong shape on the last one is still caught.
-    for (int tick = 0; tick < 5; ++tick)
-        editor->timerCallback();
+    // Six more checks make eight, two seconds; a wrong shape on the last one is still caught.
+    for (int check = 0; check < 5; ++check)
+        quarterSecond (*editor);
     editor->setSize (900, 900);
-    editor->timerCallback();
+    quarterSecond (*editor);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (30, 40, 1068, 609));
 
     editor->setSize (1068, 700);
-    for (int tick = 0; tick < 4; ++tick)
-        editor->timerCallback();
+    for (int check = 0; check < 4; ++check)
+        quarterSecond (*editor);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (30, 40, 1068, 700));
 }
 
 TEST_F (EditorFixture, ZeroHeightCountsAsTheRightShape)
 {
     editor->setSize (1068, 0);
-    editor->timerCallback();
+    quarterSecond (*editor);
     EXPECT_EQ (editor->getHeight(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "EditorPalette.h"
 #include "EditorTestSupport.h"
 #include "OskaroPluginEditor.h"
+#include "ParameterBinding.h"
 #include "PluginProcessor.h"
 #include "TypedValue.h"
 
@@ -19,18 +20,19 @@ class KnobFixture : public ::testing::Test
 protected:
     void bind (const char* parameterId, const char* caption)
     {
-        attachment.reset(); // a binding must go before the knob it binds
+        binding.reset(); // a binding must go before the knob it binds
         knob = std::make_unique<Knob> (embeddedImage ("knob_input_level_db.png"));
         knob->setName (caption);
         knob->setSize (133, 133);
-        attachment = std::make_unique<juce::SliderParameterAttachment> (
-            *processor.getParameterTree().getParameter (parameterId), *knob, nullptr);
+        binding = std::make_unique<ParameterBinding> (*processor.getParameterTree().getParameter (parameterId), *knob);
     }
 
+    // A new value, and the look at it that the editor's timer takes.
     void setParameter (const char* parameterId, float value)
     {
         auto* parameter = processor.getParameterTree().getParameter (parameterId);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        binding->refresh();
     }
 
     void TearDown() override
@@ -41,7 +43,7 @@ protected:
 
     OskaroAC30SIMTelvaneAudioProcessor processor;
     std::unique_ptr<Knob> knob;
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<ParameterBinding> binding;
 };
 
 struct FrameCase
@@ -281,7 +283,7 @@ TEST_F (KnobFixture, KnobDeletedWhileTheDialogIsOpenIsLeftAlone)
     ASSERT_NE (topDialog(), nullptr);
     topDialog()->getTextEditor ("value")->setText ("5");
 
-    attachment.reset();
+    binding.reset();
     knob.reset();
     EXPECT_TRUE (closeTopDialog (1));
     EXPECT_FLOAT_EQ (processor.getParameterTree().getRawParameterValue ("input_level_db")->load(), 0.0f);
