@@ -1,10 +1,17 @@
 #pragma once
 
+#include "amp/AmpConstants.h"
+#include "amp/AmpCurves.h"
+#include "amp/AmpModelRun.h"
 #include "amp/BiasShift.h"
 #include "amp/DetectorCoupling.h"
 #include "amp/FirstOrderHighPass.h"
 #include "amp/KneeShaper.h"
+#include "amp/LookupCurve.h"
+#include "amp/PushPullCrossover.h"
 #include "oversampling/Oversampler4x.h"
+
+#include <algorithm>
 
 namespace torvell
 {
@@ -37,6 +44,9 @@ struct AmpModel
 
     Oversampler4x oversampler;
 
+    // The model loop for the processor's instruction set, chosen by prepare.
+    AmpModelRun modelRun = ampModelRunFor (InstructionSet::baseline);
+
     // Computes every coefficient for the model rate and clears all signal memory.
     void prepare (double modelRate);
 
@@ -49,9 +59,29 @@ struct AmpModel
     // One host-rate sample of both channels, through the 4x oversamplers.
     static void processPair (AmpModel& left, AmpModel& right, float xL, float xR, float& yL, float& yR);
 
-private:
-    // n is the age-scaled crossover slope and invN its reciprocal, fixed for a host sample.
-    float step (float u, float n, float invN);
+    // One model-rate sample; n is the age-scaled crossover slope and invN its reciprocal, fixed
+    // for a host sample. Inline: the model loops run it four times per host sample and channel.
+    inline float step (float u, float n, float invN);
 };
+
+inline float AmpModel::step (float u, float n, float invN)
+{
+    float y = inputCoupling.process (u, inputCouplingState);
+    y = std::clamp (y, -ampInputLimit, ampInputLimit);
+    const float p = lookupCurve (y, preampCurveLow, preampCurveStep, PreampCurve, ampCurvePoints);
+    const float r = highPass1.process (p, hp1State);
+
+    float t = interstageCoupling.process (r, interstageState);
+    t = std::clamp (t, -ampInterstageLimit, ampInterstageLimit);
+    const float q = interstageShaper.shape (t);
+    const float j = highPass2.process (q, hp2State);
+
+    const float shift = biasShift.process (j, biasEnvState);
+    const float c = pushPullCrossover (j, shift, n, invN);
+
+    const float w = lookupCurve (c, powerCurveLow, powerCurveStep, PowerCurve, ampCurvePoints);
+    const float o = std::clamp (highPass3.process (w, hp3State), -ampOutputLimit, ampOutputLimit);
+    return outputShaper.shape (o);
+}
 
 } // namespace torvell

@@ -34,6 +34,20 @@ struct Oversampler4x
         const float d1 = down1.process (r[2], r[3]);
         return down2.process (d0, d1);
     }
+
+    // upsample over count host samples: q receives 4 * count model-rate samples.
+    void upsampleRun (const float* x, float* q, int count)
+    {
+        for (int k = 0; k < count; ++k)
+            upsample (x[k], q + 4 * k);
+    }
+
+    // downsample over 4 * count model-rate results: y receives count host samples.
+    void downsampleRun (const float* r, float* y, int count)
+    {
+        for (int k = 0; k < count; ++k)
+            y[k] = downsample (r + 4 * k);
+    }
 };
 
 } // namespace torvell

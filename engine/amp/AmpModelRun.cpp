@@ -1,0 +1,68 @@
+#include "amp/AmpModelRun.h"
+
+#include "amp/AmpModel.h"
+
+#include "RunLength.h"
+#include "amp/AmpConstants.h"
+
+namespace torvell
+{
+
+namespace
+{
+
+// The same source is built twice below; both builds give identical results.
+inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel& right, const float* xL,
+                                                       const float* xR, const float* ageL, const float* ageR,
+                                                       float* yL, float* yR, int count)
+{
+    float upL[4 * maxRunFrames];
+    float upR[4 * maxRunFrames];
+    float outL[4 * maxRunFrames];
+    float outR[4 * maxRunFrames];
+    left.oversampler.upsampleRun (xL, upL, count);
+    right.oversampler.upsampleRun (xR, upR, count);
+    for (int k = 0; k < count; ++k)
+    {
+        // The ages only change between host samples, so the crossover's division happens once here.
+        const float nL = ageL[k] * ampCrossoverSlopePerAge;
+        const float nR = ageR[k] * ampCrossoverSlopePerAge;
+        const float invL = 1.0f / nL;
+        const float invR = 1.0f / nR;
+        for (int i = 4 * k; i < 4 * k + 4; ++i)
+        {
+            outL[i] = left.step (upL[i], nL, invL);
+            outR[i] = right.step (upR[i], nR, invR);
+        }
+    }
+    left.oversampler.downsampleRun (outL, yL, count);
+    right.oversampler.downsampleRun (outR, yR, count);
+}
+
+void runModelsBaseline (AmpModel& left, AmpModel& right, const float* xL, const float* xR, const float* ageL,
+                        const float* ageR, float* yL, float* yR, int count)
+{
+    runModels (left, right, xL, xR, ageL, ageR, yL, yR, count);
+}
+
+#if TORVELL_HAS_AVX2_PATH
+TORVELL_AVX2_FMA void runModelsAvx2Fma (AmpModel& left, AmpModel& right, const float* xL, const float* xR,
+                                        const float* ageL, const float* ageR, float* yL, float* yR, int count)
+{
+    runModels (left, right, xL, xR, ageL, ageR, yL, yR, count);
+}
+#endif
+
+} // namespace
+
+AmpModelRun ampModelRunFor (InstructionSet set)
+{
+#if TORVELL_HAS_AVX2_PATH
+    if (set == InstructionSet::avx2Fma)
+        return runModelsAvx2Fma;
+#endif
+    (void) set;
+    return runModelsBaseline;
+}
+
+} // namespace torvell
