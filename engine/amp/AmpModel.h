@@ -61,21 +61,36 @@ struct AmpModel
 
     // One model-rate sample; n is the age-scaled crossover slope and invN its reciprocal, fixed
     // for a host sample. Inline: the model loops run it four times per host sample and channel.
-    inline float step (float u, float n, float invN);
+    float step (float u, float n, float invN) { return outputStage (interstageStage (preampStage (u)), n, invN); }
+
+    // The step's three parts. Each feeds back only on itself, so a loop over many samples can run
+    // them as passes of their own, each pass a short chain of dependent operations.
+    // Input coupling, preamplifier curve and the high-pass after it.
+    inline float preampStage (float u);
+    // Interstage coupling, its clipper and the high-pass into the output valves.
+    inline float interstageStage (float r);
+    // Bias shift, push-pull crossover, power curve, output transformer and output clipper.
+    inline float outputStage (float j, float n, float invN);
 };
 
-inline float AmpModel::step (float u, float n, float invN)
+inline float AmpModel::preampStage (float u)
 {
     float y = inputCoupling.process (u, inputCouplingState);
     y = std::clamp (y, -ampInputLimit, ampInputLimit);
     const float p = lookupCurve (y, preampCurveLow, preampCurveStep, PreampCurve, ampCurvePoints);
-    const float r = highPass1.process (p, hp1State);
+    return highPass1.process (p, hp1State);
+}
 
+inline float AmpModel::interstageStage (float r)
+{
     float t = interstageCoupling.process (r, interstageState);
     t = std::clamp (t, -ampInterstageLimit, ampInterstageLimit);
     const float q = interstageShaper.shape (t);
-    const float j = highPass2.process (q, hp2State);
+    return highPass2.process (q, hp2State);
+}
 
+inline float AmpModel::outputStage (float j, float n, float invN)
+{
     const float shift = biasShift.process (j, biasEnvState);
     const float c = pushPullCrossover (j, shift, n, invN);
 

@@ -22,6 +22,20 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float outR[4 * maxRunFrames];
     left.oversampler.upsampleRun (xL, upL, count);
     right.oversampler.upsampleRun (xR, upR, count);
+    // The three parts of the step as passes over the run, so the processor overlaps each part's
+    // short feedback chain across samples instead of waiting on the whole step.
+    float midL[4 * maxRunFrames];
+    float midR[4 * maxRunFrames];
+    for (int i = 0; i < 4 * count; ++i)
+    {
+        midL[i] = left.preampStage (upL[i]);
+        midR[i] = right.preampStage (upR[i]);
+    }
+    for (int i = 0; i < 4 * count; ++i)
+    {
+        midL[i] = left.interstageStage (midL[i]);
+        midR[i] = right.interstageStage (midR[i]);
+    }
     for (int k = 0; k < count; ++k)
     {
         // The ages only change between host samples, so the crossover's division happens once here.
@@ -31,8 +45,8 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
         const float invR = 1.0f / nR;
         for (int i = 4 * k; i < 4 * k + 4; ++i)
         {
-            outL[i] = left.step (upL[i], nL, invL);
-            outR[i] = right.step (upR[i], nR, invR);
+            outL[i] = left.outputStage (midL[i], nL, invL);
+            outR[i] = right.outputStage (midR[i], nR, invR);
         }
     }
     left.oversampler.downsampleRun (outL, yL, count);
