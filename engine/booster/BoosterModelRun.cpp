@@ -31,15 +31,12 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
 inline __attribute__ ((always_inline)) void runSingle (TransistorStage& stage, const float* wet, float* y,
                                                        int count, int voicing)
 {
-    for (int k = 0; k < count; ++k)
-    {
-        float q[4];
-        float r[4];
-        stage.oversampler.upsample (wet[k], q);
-        for (int i = 0; i < 4; ++i)
-            r[i] = stage.step (q[i], voicing);
-        y[k] = stage.oversampler.downsample (r);
-    }
+    float q[4 * maxRunFrames];
+    float r[4 * maxRunFrames];
+    stage.oversampler.upsampleRun (wet, q, count);
+    for (int i = 0; i < 4 * count; ++i)
+        r[i] = stage.step (q[i], voicing);
+    stage.oversampler.downsampleRun (r, y, count);
 }
 
 void runPairBaseline (TransistorStage& left, TransistorStage& right, const float* wetL, const float* wetR,

@@ -30,6 +30,10 @@ struct HalfbandDownsampler
         const int delayed = index + 13 < length ? index + 13 : index + 13 - length;
         return 0.5f * centre[delayed] + halfbandPairDot (s, s + length - 1);
     }
+
+    // process over count pairs at once (any count): x holds 2 * count inputs in time order, y
+    // receives count outputs.
+    void processRun (const float* x, float* y, int count);
 };
 
 } // namespace torvell

@@ -29,6 +29,9 @@ struct HalfbandUpsampler
         // The odd phase only meets the centre tap 0.5, which the gain of 2 turns into a plain delay.
         second = s[13];
     }
+
+    // process over count inputs at once (any count); y receives the 2 * count outputs in time order.
+    void processRun (const float* x, float* y, int count);
 };
 
 } // namespace torvell
