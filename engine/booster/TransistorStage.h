@@ -72,17 +72,30 @@ struct TransistorStage
     float step (float input, int voicing)
     {
         const int v = voicing == 0 ? 0 : 1;
-        const double u = static_cast<double> (input);
+        return transistorStep (inputStep (input, v), v);
+    }
 
+    // The step's two parts. The input capacitor feeds back only on itself, so a loop over many
+    // samples can run it as a pass of its own. v is 0 or 1, the voicing.
+    // Input coupling: the voltage across the base network, vIn.
+    double inputStep (float input, int v)
+    {
+        const double u = static_cast<double> (input);
         const double k = couplingAt (couplingCoef[v], xPrev - vCap);
         vCap += k * (u - vCap);
         vIn = u - vCap;
+        xPrev = u;
+        return vIn;
+    }
 
-        // vDrive = vIn - (vEmitter - vEmitter0) * emitterFeedback feeds the shelf; its output is
+    // The transistor with its emitter feedback, shelf and output coupling, driven by vIn.
+    float transistorStep (double in, int v)
+    {
+        // vDrive = in - (vEmitter - vEmitter0) * emitterFeedback feeds the shelf; its output is
         // grouped so that everything but the emitter voltage is ready before that arrives.
-        const double shelfRest = shelfFromDrive[v] * (vIn + vEmitter0 * emitterFeedback) + shelfFromLow[v] * shelfLow;
+        const double shelfRest = shelfFromDrive[v] * (in + vEmitter0 * emitterFeedback) + shelfFromLow[v] * shelfLow;
         vShelf = shelfRest - shelfFromEmitter[v] * vEmitter;
-        vDrive = vIn - (vEmitter - vEmitter0) * emitterFeedback;
+        vDrive = in - (vEmitter - vEmitter0) * emitterFeedback;
         shelfLow = shelfLowGain[v] * vDrive + shelfPole[v] * shelfLow;
 
         iBase = BaseCurrentCurve::at (vShelf);
@@ -91,7 +104,6 @@ struct TransistorStage
         const double emitterRestNow = emitterKeep[v] * vEmitter + emitterRest[v] + emitterFromBase[v] * iBase;
         vEmitter = emitterRestNow - emitterFromCollector[v] * vCollector;
         vOutDc += (vCollector - vOutDc) * outputCoef[v];
-        xPrev = u;
 
         return static_cast<float> (vCollector - vOutDc) * 0.31622776f;
     }
