@@ -43,3 +43,8 @@ for p in "${programs[@]}"; do
     echo "== $p"
     "${run[@]}"
 done
+
+# The full chain against the engine before it was made cheaper, in one alternating run.
+if git -C "$root" rev-parse --verify -q "${TORVELL_BENCH_BASELINE:-3dcc2fe}^{commit}" > /dev/null; then
+    "$root/scripts/bench-ratio.sh" "$build"
+fi
