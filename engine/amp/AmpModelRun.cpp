@@ -22,19 +22,15 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float outR[4 * maxRunFrames];
     left.oversampler.upsampleRun (xL, upL, count);
     right.oversampler.upsampleRun (xR, upR, count);
-    // The three parts of the step as passes over the run, so the processor overlaps each part's
-    // short feedback chain across samples instead of waiting on the whole step.
+    // The step's parts as two passes over the run: the two couplings' chains together, then the
+    // output stage. Each pass is small enough for the processor to overlap its chains across samples
+    // instead of waiting on the whole step.
     float midL[4 * maxRunFrames];
     float midR[4 * maxRunFrames];
     for (int i = 0; i < 4 * count; ++i)
     {
-        midL[i] = left.preampStage (upL[i]);
-        midR[i] = right.preampStage (upR[i]);
-    }
-    for (int i = 0; i < 4 * count; ++i)
-    {
-        midL[i] = left.interstageStage (midL[i]);
-        midR[i] = right.interstageStage (midR[i]);
+        midL[i] = left.interstageStage (left.preampStage (upL[i]));
+        midR[i] = right.interstageStage (right.preampStage (upR[i]));
     }
     for (int k = 0; k < count; ++k)
     {

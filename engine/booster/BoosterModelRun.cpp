@@ -19,19 +19,12 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
     float rR[4 * maxRunFrames];
     left.oversampler.upsampleRun (wetL, qL, count);
     right.oversampler.upsampleRun (wetR, qR, count);
-    // The input coupling as a pass of its own, so the processor overlaps its chain across samples.
-    const int v = voicing == 0 ? 0 : 1;
-    double inL[4 * maxRunFrames];
-    double inR[4 * maxRunFrames];
+    // Both channels' chains (input capacitor, emitter loop) in one small loop, which the
+    // processor overlaps across samples.
     for (int i = 0; i < 4 * count; ++i)
     {
-        inL[i] = left.inputStep (qL[i], v);
-        inR[i] = right.inputStep (qR[i], v);
-    }
-    for (int i = 0; i < 4 * count; ++i)
-    {
-        rL[i] = left.transistorStep (inL[i], v);
-        rR[i] = right.transistorStep (inR[i], v);
+        rL[i] = left.step (qL[i], voicing);
+        rR[i] = right.step (qR[i], voicing);
     }
     left.oversampler.downsampleRun (rL, yL, count);
     right.oversampler.downsampleRun (rR, yR, count);

@@ -75,8 +75,8 @@ struct TransistorStage
         return transistorStep (inputStep (input, v), v);
     }
 
-    // The step's two parts. The input capacitor feeds back only on itself, so a loop over many
-    // samples can run it as a pass of its own. v is 0 or 1, the voicing.
+    // The step's two parts, each with its own feedback: the input capacitor's chain and the
+    // emitter loop's. v is 0 or 1, the voicing.
     // Input coupling: the voltage across the base network, vIn.
     double inputStep (float input, int v)
     {
