@@ -4,6 +4,7 @@
 #   ./scripts/bench.sh --benchmark_filter=Chain --benchmark_repetitions=9
 # TORVELL_BENCH_BUILD_DIR picks another build directory (configured as Release if new);
 # TORVELL_BENCH_JSON_DIR, if set, also receives each program's results as <program>.json.
+# Last, scripts/bench-ratio.sh compares the full chain with the engine of 3dcc2fe in one paired run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TORVELL_BENCH_BUILD_DIR:-$root/build}"
