@@ -1,6 +1,7 @@
 #include "ControlMapping.h"
 #include "DeferredIncrease.h"
 #include "EngineInstance.h"
+#include "RunLength.h"
 #include "amp/AmpStage.h"
 
 namespace torvell
@@ -63,6 +64,118 @@ bool cabinetsNeeded (const EngineInstance& e, bool speakerOn)
     return false;
 }
 
+// Per-frame settings of one run: a stretch of at most maxRunFrames frames in which the EQ's
+// position, coefficients and history do not change, so every stage can take the run as a whole.
+struct RunPlan
+{
+    uint32_t count = 0;
+    int eqPosition = 0;
+    float eqFade[maxRunFrames];
+    float modeFade[maxRunFrames];
+    bool stereoDrive[maxRunFrames];
+};
+
+// Advances the frame-rate switches over the next run. The EQ's glide step and a change of its
+// position only ever fall on a run's first frame.
+void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
+{
+    uint32_t k = 0;
+    while (k < available && k < static_cast<uint32_t> (maxRunFrames))
+    {
+        if (k > 0 && (e.eqUpdateCounter + 1 == 16 || e.eqPosition.switchesOnNextFrame()))
+            break;
+
+        if (++e.eqUpdateCounter == 16)
+        {
+            e.eqUpdateCounter = 0;
+            e.strip[0].eq.updateRamp();
+            e.strip[1].eq.updateRamp();
+        }
+
+        bool eqSwitched = false;
+        plan.eqFade[k] = e.eqPosition.advance (eqSwitched);
+        if (eqSwitched)
+        {
+            e.strip[0].eq.clearHistory();
+            e.strip[1].eq.clearHistory();
+        }
+
+        bool modeSwitched = false;
+        plan.modeFade[k] = e.ampMode.advance (modeSwitched);
+        plan.stereoDrive[k] = e.ampMode.current != 0;
+        ++k;
+    }
+    plan.count = k;
+    plan.eqPosition = e.eqPosition.current;
+}
+
+void equaliseRun (EngineInstance& e, float* l, float* r, uint32_t count)
+{
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        l[k] = e.strip[0].eq.process (l[k]);
+        r[k] = e.strip[1].eq.process (r[k]);
+    }
+}
+
+// One run through every stage, each stage over the whole run before the next. The inputs are all
+// read before any output is written, so the ports may share buffers.
+void processRun (EngineInstance& e, const BlockControls& c, const RunPlan& plan, const float* inL,
+                 const float* inR, float* outL, float* outR)
+{
+    ChannelStrip& left = e.strip[0];
+    ChannelStrip& right = e.strip[1];
+    const uint32_t count = plan.count;
+    const int p = plan.eqPosition;
+
+    float xl[maxRunFrames];
+    float xr[maxRunFrames];
+    float l[maxRunFrames];
+    float r[maxRunFrames];
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        xl[k] = l[k] = inL[k];
+        xr[k] = r[k] = inR[k];
+    }
+
+    if (p == 1)
+        equaliseRun (e, l, r, count);
+    BoosterStage::processPairRun (e.booster[0], e.booster[1], l, r, count, c.boosterMode);
+    if (p == 2)
+        equaliseRun (e, l, r, count);
+    runAmpStageRun (left, right, l, r, count, c.ampOn, plan.stereoDrive, plan.modeFade);
+    if (p == 3)
+        equaliseRun (e, l, r, count);
+
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        float cl = l[k];
+        float cr = r[k];
+        if (cabinetsNeeded (e, c.speakerOn))
+        {
+            cl = left.cabinet.processSample (l[k]);
+            cr = right.cabinet.processSample (r[k]);
+        }
+        const float mixL = left.cabinetMix.advance();
+        const float mixR = right.cabinetMix.advance();
+        float yl = (cl - l[k]) * mixL + l[k];
+        float yr = (cr - r[k]) * mixR + r[k];
+
+        yl *= left.output.advance();
+        yr *= right.output.advance();
+
+        yl *= plan.eqFade[k];
+        yr *= plan.eqFade[k];
+
+        e.spatial.process (yl, yr);
+
+        const float w = e.power.advance();
+        outL[k] = (yl - xl[k]) * w + xl[k];
+        if (outR != nullptr)
+            outR[k] = (yr - xr[k]) * w + xr[k];
+    }
+}
+
 } // namespace
 
 void runInstance (EngineInstance& e, uint32_t n)
@@ -94,82 +207,11 @@ void runInstance (EngineInstance& e, uint32_t n)
     const BlockControls c = readControls (e);
     applyBlockEvents (e, c, n);
 
-    ChannelStrip& left = e.strip[0];
-    ChannelStrip& right = e.strip[1];
-
-    for (uint32_t i = 0; i < n; ++i)
+    RunPlan plan;
+    for (uint32_t i = 0; i < n; i += plan.count)
     {
-        if (++e.eqUpdateCounter == 16)
-        {
-            e.eqUpdateCounter = 0;
-            left.eq.updateRamp();
-            right.eq.updateRamp();
-        }
-
-        bool eqSwitched = false;
-        const float g = e.eqPosition.advance (eqSwitched);
-        const int p = e.eqPosition.current;
-        if (eqSwitched)
-        {
-            left.eq.clearHistory();
-            right.eq.clearHistory();
-        }
-
-        bool modeSwitched = false;
-        const float m = e.ampMode.advance (modeSwitched);
-        const bool stereoDrive = e.ampMode.current != 0;
-
-        const float xl = inL[i];
-        const float xr = inR[i];
-        float l = xl;
-        float r = xr;
-
-        if (p == 1)
-        {
-            l = left.eq.process (l);
-            r = right.eq.process (r);
-        }
-
-        BoosterStage::processPair (e.booster[0], e.booster[1], l, r, c.boosterMode);
-
-        if (p == 2)
-        {
-            l = left.eq.process (l);
-            r = right.eq.process (r);
-        }
-
-        runAmpStage (left, right, l, r, c.ampOn, stereoDrive, m);
-
-        if (p == 3)
-        {
-            l = left.eq.process (l);
-            r = right.eq.process (r);
-        }
-
-        float cl = l;
-        float cr = r;
-        if (cabinetsNeeded (e, c.speakerOn))
-        {
-            cl = left.cabinet.processSample (l);
-            cr = right.cabinet.processSample (r);
-        }
-        const float mixL = left.cabinetMix.advance();
-        const float mixR = right.cabinetMix.advance();
-        l = (cl - l) * mixL + l;
-        r = (cr - r) * mixR + r;
-
-        l *= left.output.advance();
-        r *= right.output.advance();
-
-        l *= g;
-        r *= g;
-
-        e.spatial.process (l, r);
-
-        const float w = e.power.advance();
-        outL[i] = (l - xl) * w + xl;
-        if (outR != nullptr)
-            outR[i] = (r - xr) * w + xr;
+        planRun (e, n - i, plan);
+        processRun (e, c, plan, inL + i, inR + i, outL + i, outR != nullptr ? outR + i : nullptr);
     }
 
     if (! en && e.power.countdown == 0 && e.power.current <= 1.0e-9f)

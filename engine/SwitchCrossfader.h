@@ -36,6 +36,9 @@ struct SwitchCrossfader
         }
     }
 
+    // True when the next advance() switches the setting.
+    bool switchesOnNextFrame() const { return state == fadingOut && counter + 1 >= length; }
+
     // Returns the fade gain for this frame; `current` afterwards is the setting in force.
     // `switched` is set on the frame at which the setting changes.
     float advance (bool& switched)

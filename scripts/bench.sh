@@ -4,6 +4,7 @@
 #   ./scripts/bench.sh --benchmark_filter=Chain --benchmark_repetitions=9
 # TORVELL_BENCH_BUILD_DIR picks another build directory (configured as Release if new);
 # TORVELL_BENCH_JSON_DIR, if set, also receives each program's results as <program>.json.
+# Last, scripts/bench-ratio.sh compares the full chain with the engine of 3dcc2fe in one paired run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TORVELL_BENCH_BUILD_DIR:-$root/build}"
@@ -43,3 +44,8 @@ for p in "${programs[@]}"; do
     echo "== $p"
     "${run[@]}"
 done
+
+# The full chain against the engine before it was made cheaper, in one alternating run.
+if git -C "$root" rev-parse --verify -q "${TORVELL_BENCH_BASELINE:-3dcc2fe}^{commit}" > /dev/null; then
+    "$root/scripts/bench-ratio.sh" "$build"
+fi

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace torvell::bench
@@ -37,8 +38,8 @@ struct BoosterPair
             s.prepare (rate);
     }
 
-    // As the engine runs it: both channels stepped together.
-    void process (float& l, float& r) { BoosterStage::processPair (stage[0], stage[1], l, r, 2); }
+    // As the engine runs it: both channels stepped together, a block at a time.
+    void processRun (float* l, float* r, uint32_t n) { BoosterStage::processPairRun (stage[0], stage[1], l, r, n, 2); }
 };
 
 struct AmpPair
@@ -58,9 +59,17 @@ struct AmpPair
         }
     }
 
-    void process (float& l, float& r)
+    void processRun (float* l, float* r, uint32_t n)
     {
-        runAmpChannels ({ model[0], drive[0], age[0] }, { model[1], drive[1], age[1] }, l, r, true, true, 1.0f);
+        bool stereoDrive[block];
+        float modeFade[block];
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            stereoDrive[i] = true;
+            modeFade[i] = 1.0f;
+        }
+        runAmpChannelsRun ({ model[0], drive[0], age[0] }, { model[1], drive[1], age[1] }, l, r, n, true,
+                           stereoDrive, modeFade);
     }
 };
 
@@ -140,14 +149,28 @@ struct OversamplingRoundTrip
             o.reset();
     }
 
-    void process (float& l, float& r)
+    // A block at a time, as the models' loops use it.
+    void processRun (float* l, float* r, uint32_t n)
     {
-        float q[4];
-        oversampler[0].upsample (l, q);
-        l = oversampler[0].downsample (q);
-        oversampler[1].upsample (r, q);
-        r = oversampler[1].downsample (q);
+        std::vector<float>& q = scratch;
+        const int count = static_cast<int> (n);
+        oversampler[0].upsampleRun (l, q.data(), count);
+        oversampler[0].downsampleRun (q.data(), l, count);
+        oversampler[1].upsampleRun (r, q.data(), count);
+        oversampler[1].downsampleRun (q.data(), r, count);
     }
+
+    std::vector<float> scratch = std::vector<float> (4 * block);
+};
+
+// Stages the engine hands whole runs of frames to have processRun; the others go frame by frame.
+template <typename S, typename = void>
+struct TakesRuns : std::false_type
+{
+};
+template <typename S>
+struct TakesRuns<S, std::void_t<decltype (&S::processRun)>> : std::true_type
+{
 };
 
 template <typename Stage>
@@ -162,13 +185,22 @@ void stage (benchmark::State& state)
     auto runBlock = [&] {
         if (position + block > signalFrames)
             position = 0;
+        float l[block];
+        float r[block];
         for (uint32_t i = 0; i < block; ++i)
         {
-            float l = input.left[position + i];
-            float r = input.right[position + i];
-            s->process (l, r);
-            out[2 * i] = l;
-            out[2 * i + 1] = r;
+            l[i] = input.left[position + i];
+            r[i] = input.right[position + i];
+        }
+        if constexpr (TakesRuns<Stage>::value)
+            s->processRun (l, r, block);
+        else
+            for (uint32_t i = 0; i < block; ++i)
+                s->process (l[i], r[i]);
+        for (uint32_t i = 0; i < block; ++i)
+        {
+            out[2 * i] = l[i];
+            out[2 * i + 1] = r[i];
         }
         position += block;
     };

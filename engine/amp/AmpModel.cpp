@@ -1,11 +1,6 @@
 #include "amp/AmpModel.h"
 
 #include "amp/AmpConstants.h"
-#include "amp/AmpCurves.h"
-#include "amp/LookupCurve.h"
-#include "amp/PushPullCrossover.h"
-
-#include <algorithm>
 
 namespace torvell
 {
@@ -25,6 +20,7 @@ void AmpModel::prepare (double modelRate)
                                ampInterstageDetectorOffset, g);
     interstageShaper.prepare();
     outputShaper.prepare();
+    modelRun = ampModelRunFor (chosenInstructionSet());
     reset();
 }
 
@@ -39,26 +35,6 @@ void AmpModel::reset()
     oversampler.reset();
 }
 
-inline float AmpModel::step (float u, float n, float invN)
-{
-    float y = inputCoupling.process (u, inputCouplingState);
-    y = std::clamp (y, -ampInputLimit, ampInputLimit);
-    const float p = lookupCurve (y, preampCurveLow, preampCurveStep, PreampCurve, ampCurvePoints);
-    const float r = highPass1.process (p, hp1State);
-
-    float t = interstageCoupling.process (r, interstageState);
-    t = std::clamp (t, -ampInterstageLimit, ampInterstageLimit);
-    const float q = interstageShaper.shape (t);
-    const float j = highPass2.process (q, hp2State);
-
-    const float shift = biasShift.process (j, biasEnvState);
-    const float c = pushPullCrossover (j, shift, n, invN);
-
-    const float w = lookupCurve (c, powerCurveLow, powerCurveStep, PowerCurve, ampCurvePoints);
-    const float o = std::clamp (highPass3.process (w, hp3State), -ampOutputLimit, ampOutputLimit);
-    return outputShaper.shape (o);
-}
-
 void AmpModel::stepPair (AmpModel& left, AmpModel& right, float uL, float uR, float& vL, float& vR)
 {
     const float nL = left.age * ampCrossoverSlopePerAge;
@@ -69,21 +45,7 @@ void AmpModel::stepPair (AmpModel& left, AmpModel& right, float uL, float uR, fl
 
 void AmpModel::processPair (AmpModel& left, AmpModel& right, float xL, float xR, float& yL, float& yR)
 {
-    float upL[4], upR[4], outL[4], outR[4];
-    left.oversampler.upsample (xL, upL);
-    right.oversampler.upsample (xR, upR);
-    // The ages only change between host samples, so the crossover's division happens once here.
-    const float nL = left.age * ampCrossoverSlopePerAge;
-    const float nR = right.age * ampCrossoverSlopePerAge;
-    const float invL = 1.0f / nL;
-    const float invR = 1.0f / nR;
-    for (int k = 0; k < 4; ++k)
-    {
-        outL[k] = left.step (upL[k], nL, invL);
-        outR[k] = right.step (upR[k], nR, invR);
-    }
-    yL = left.oversampler.downsample (outL);
-    yR = right.oversampler.downsample (outR);
+    left.modelRun (left, right, &xL, &xR, &left.age, &right.age, &yL, &yR, 1);
 }
 
 } // namespace torvell

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "amp/AmpConstants.h"
+#include "amp/AmpCurves.h"
+#include "amp/AmpModelRun.h"
 #include "amp/BiasShift.h"
 #include "amp/DetectorCoupling.h"
 #include "amp/FirstOrderHighPass.h"
 #include "amp/KneeShaper.h"
+#include "amp/LookupCurve.h"
+#include "amp/PushPullCrossover.h"
 #include "oversampling/Oversampler4x.h"
+
+#include <algorithm>
 
 namespace torvell
 {
@@ -37,6 +44,9 @@ struct AmpModel
 
     Oversampler4x oversampler;
 
+    // The model loop for the processor's instruction set, chosen by prepare.
+    AmpModelRun modelRun = ampModelRunFor (InstructionSet::baseline);
+
     // Computes every coefficient for the model rate and clears all signal memory.
     void prepare (double modelRate);
 
@@ -49,9 +59,44 @@ struct AmpModel
     // One host-rate sample of both channels, through the 4x oversamplers.
     static void processPair (AmpModel& left, AmpModel& right, float xL, float xR, float& yL, float& yR);
 
-private:
-    // n is the age-scaled crossover slope and invN its reciprocal, fixed for a host sample.
-    float step (float u, float n, float invN);
+    // One model-rate sample; n is the age-scaled crossover slope and invN its reciprocal, fixed
+    // for a host sample. Inline: the model loops run it four times per host sample and channel.
+    float step (float u, float n, float invN) { return outputStage (interstageStage (preampStage (u)), n, invN); }
+
+    // The step's three parts. Each feeds back only on itself, so a loop over many samples can run
+    // them as passes of their own, each pass a short chain of dependent operations.
+    // Input coupling, preamplifier curve and the high-pass after it.
+    inline float preampStage (float u);
+    // Interstage coupling, its clipper and the high-pass into the output valves.
+    inline float interstageStage (float r);
+    // Bias shift, push-pull crossover, power curve, output transformer and output clipper.
+    inline float outputStage (float j, float n, float invN);
 };
+
+inline float AmpModel::preampStage (float u)
+{
+    float y = inputCoupling.process (u, inputCouplingState);
+    y = std::clamp (y, -ampInputLimit, ampInputLimit);
+    const float p = lookupCurve (y, preampCurveLow, preampCurveStep, PreampCurve, ampCurvePoints);
+    return highPass1.process (p, hp1State);
+}
+
+inline float AmpModel::interstageStage (float r)
+{
+    float t = interstageCoupling.process (r, interstageState);
+    t = std::clamp (t, -ampInterstageLimit, ampInterstageLimit);
+    const float q = interstageShaper.shape (t);
+    return highPass2.process (q, hp2State);
+}
+
+inline float AmpModel::outputStage (float j, float n, float invN)
+{
+    const float shift = biasShift.process (j, biasEnvState);
+    const float c = pushPullCrossover (j, shift, n, invN);
+
+    const float w = lookupCurve (c, powerCurveLow, powerCurveStep, PowerCurve, ampCurvePoints);
+    const float o = std::clamp (highPass3.process (w, hp3State), -ampOutputLimit, ampOutputLimit);
+    return outputShaper.shape (o);
+}
 
 } // namespace torvell

@@ -1,6 +1,7 @@
 #include "amp/AmpStage.h"
 
 #include "ChannelStrip.h"
+#include "RunLength.h"
 #include "amp/AmpConstants.h"
 
 #include <cmath>
@@ -34,35 +35,56 @@ namespace
 void runAmpChannels (AmpChannel left, AmpChannel right, float& l, float& r,
                      bool ampOn, bool stereoDrive, float modeFade)
 {
-    const float gainL = left.drive.advance();
-    const float gainR = right.drive.advance();
-    const float ageL = left.age.advance();
-    const float ageR = right.age.advance();
-    if (! ampOn)
-        return;
-
-    left.model.age = clampedAge (ageL);
-    right.model.age = clampedAge (ageR);
-    const float inL = sanitised (l) * gainL;
-    float inR = sanitised (r) * gainR;
-    if (stereoDrive)
-        inR = -inR;
-
-    float outL = 0.0f;
-    float outR = 0.0f;
-    AmpModel::processPair (left.model, right.model, inL, inR, outL, outR);
-    if (stereoDrive)
-        outR = -outR;
-    outR *= modeFade;
-    l = outL * ampOutputScale;
-    r = outR * ampOutputScale;
+    runAmpChannelsRun (left, right, &l, &r, 1, ampOn, &stereoDrive, &modeFade);
 }
 
-void runAmpStage (ChannelStrip& left, ChannelStrip& right, float& l, float& r,
-                  bool ampOn, bool stereoDrive, float modeFade)
+void runAmpChannelsRun (AmpChannel left, AmpChannel right, float* l, float* r, uint32_t count,
+                        bool ampOn, const bool* stereoDrive, const float* modeFade)
 {
-    runAmpChannels ({ left.amp, left.drive, left.age }, { right.amp, right.drive, right.age },
-                    l, r, ampOn, stereoDrive, modeFade);
+    for (uint32_t start = 0; start < count; start += maxRunFrames)
+    {
+        const int frames = static_cast<int> (count - start < maxRunFrames ? count - start : maxRunFrames);
+        float inL[maxRunFrames];
+        float inR[maxRunFrames];
+        float ageL[maxRunFrames];
+        float ageR[maxRunFrames];
+        for (int k = 0; k < frames; ++k)
+        {
+            const uint32_t f = start + static_cast<uint32_t> (k);
+            const float gainL = left.drive.advance();
+            const float gainR = right.drive.advance();
+            ageL[k] = clampedAge (left.age.advance());
+            ageR[k] = clampedAge (right.age.advance());
+            inL[k] = sanitised (l[f]) * gainL;
+            inR[k] = sanitised (r[f]) * gainR;
+            if (stereoDrive[f])
+                inR[k] = -inR[k];
+        }
+        if (! ampOn)
+            continue;
+
+        left.model.age = ageL[frames - 1];
+        right.model.age = ageR[frames - 1];
+        float outL[maxRunFrames];
+        float outR[maxRunFrames];
+        left.model.modelRun (left.model, right.model, inL, inR, ageL, ageR, outL, outR, frames);
+        for (int k = 0; k < frames; ++k)
+        {
+            const uint32_t f = start + static_cast<uint32_t> (k);
+            if (stereoDrive[f])
+                outR[k] = -outR[k];
+            outR[k] *= modeFade[f];
+            l[f] = outL[k] * ampOutputScale;
+            r[f] = outR[k] * ampOutputScale;
+        }
+    }
+}
+
+void runAmpStageRun (ChannelStrip& left, ChannelStrip& right, float* l, float* r, uint32_t count,
+                     bool ampOn, const bool* stereoDrive, const float* modeFade)
+{
+    runAmpChannelsRun ({ left.amp, left.drive, left.age }, { right.amp, right.drive, right.age },
+                       l, r, count, ampOn, stereoDrive, modeFade);
 }
 
 } // namespace torvell

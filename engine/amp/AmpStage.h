@@ -3,6 +3,8 @@
 #include "Ramps.h"
 #include "amp/AmpModel.h"
 
+#include <cstdint>
+
 namespace torvell
 {
 
@@ -23,7 +25,13 @@ struct AmpChannel
 void runAmpChannels (AmpChannel left, AmpChannel right, float& l, float& r,
                      bool ampOn, bool stereoDrive, float modeFade);
 
-void runAmpStage (ChannelStrip& left, ChannelStrip& right, float& l, float& r,
-                  bool ampOn, bool stereoDrive, float modeFade);
+// runAmpChannels over count consecutive frames in place, each with its own stereo-drive flag and
+// mode fade, with the same results.
+void runAmpChannelsRun (AmpChannel left, AmpChannel right, float* l, float* r, uint32_t count,
+                        bool ampOn, const bool* stereoDrive, const float* modeFade);
+
+// runAmpChannelsRun on the two channel strips.
+void runAmpStageRun (ChannelStrip& left, ChannelStrip& right, float* l, float* r, uint32_t count,
+                     bool ampOn, const bool* stereoDrive, const float* modeFade);
 
 } // namespace torvell

@@ -1,5 +1,7 @@
 #include "booster/BoosterStage.h"
 
+#include "RunLength.h"
+
 #include <cmath>
 
 namespace torvell
@@ -22,6 +24,7 @@ float boundedWetInput (float v)
 void BoosterStage::prepare (double hostRate)
 {
     transistor.prepare (4.0 * (hostRate > 1.0 ? hostRate : 1.0));
+    modelLoops = boosterModelLoopsFor (chosenInstructionSet());
     preFilter.reset();
     inputGain.setLength (truncatedLength (hostRate, 0.01));
     outputGain.setLength (truncatedLength (hostRate, 0.02));
@@ -62,13 +65,9 @@ float BoosterStage::leave (const Frame& f, float y)
 
 float BoosterStage::runModel (float wet, int mode)
 {
-    const int voicing = voicingFor (mode);
-    float q[4];
-    float r[4];
-    transistor.oversampler.upsample (wet, q);
-    for (int i = 0; i < 4; ++i)
-        r[i] = transistor.step (q[i], voicing);
-    return transistor.oversampler.downsample (r);
+    float y = 0.0f;
+    modelLoops.single (transistor, &wet, &y, 1, voicingFor (mode));
+    return y;
 }
 
 float BoosterStage::process (float x, int mode)
@@ -81,30 +80,59 @@ float BoosterStage::process (float x, int mode)
 
 void BoosterStage::processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode)
 {
-    Frame fl;
-    Frame fr;
-    const bool heardL = left.enter (l, mode, fl);
-    const bool heardR = right.enter (r, mode, fr);
-    if (! heardL || ! heardR)
-    {
-        if (heardL)
-            l = leave (fl, left.runModel (fl.wet, mode));
-        if (heardR)
-            r = leave (fr, right.runModel (fr.wet, mode));
-        return;
-    }
+    processPairRun (left, right, &l, &r, 1, mode);
+}
 
-    const int voicing = voicingFor (mode);
-    float qL[4], qR[4], yL[4], yR[4];
-    left.transistor.oversampler.upsample (fl.wet, qL);
-    right.transistor.oversampler.upsample (fr.wet, qR);
-    for (int i = 0; i < 4; ++i)
+void BoosterStage::processPairRun (BoosterStage& left, BoosterStage& right, float* l, float* r, uint32_t count,
+                                   int mode)
+{
+    for (uint32_t start = 0; start < count; start += maxRunFrames)
     {
-        yL[i] = left.transistor.step (qL[i], voicing);
-        yR[i] = right.transistor.step (qR[i], voicing);
+        const int frames = static_cast<int> (count - start < maxRunFrames ? count - start : maxRunFrames);
+        float* runL = l + start;
+        float* runR = r + start;
+
+        Frame fl[maxRunFrames];
+        Frame fr[maxRunFrames];
+        bool heardL[maxRunFrames];
+        bool heardR[maxRunFrames];
+        bool allHeard = true;
+        for (int k = 0; k < frames; ++k)
+        {
+            heardL[k] = left.enter (runL[k], mode, fl[k]);
+            heardR[k] = right.enter (runR[k], mode, fr[k]);
+            allHeard = allHeard && heardL[k] && heardR[k];
+        }
+
+        if (! allHeard)
+        {
+            // Fading in or out: each channel on its own, frame by frame.
+            for (int k = 0; k < frames; ++k)
+            {
+                if (heardL[k])
+                    runL[k] = leave (fl[k], left.runModel (fl[k].wet, mode));
+                if (heardR[k])
+                    runR[k] = leave (fr[k], right.runModel (fr[k].wet, mode));
+            }
+            continue;
+        }
+
+        float wetL[maxRunFrames];
+        float wetR[maxRunFrames];
+        for (int k = 0; k < frames; ++k)
+        {
+            wetL[k] = fl[k].wet;
+            wetR[k] = fr[k].wet;
+        }
+        float yL[maxRunFrames];
+        float yR[maxRunFrames];
+        left.modelLoops.pair (left.transistor, right.transistor, wetL, wetR, yL, yR, frames, voicingFor (mode));
+        for (int k = 0; k < frames; ++k)
+        {
+            runL[k] = leave (fl[k], yL[k]);
+            runR[k] = leave (fr[k], yR[k]);
+        }
     }
-    l = leave (fl, left.transistor.oversampler.downsample (yL));
-    r = leave (fr, right.transistor.oversampler.downsample (yR));
 }
 
 } // namespace torvell

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Ramps.h"
+#include "booster/BoosterModelRun.h"
 #include "booster/MorphPreFilter.h"
 #include "booster/TransistorStage.h"
+
+#include <cstdint>
 
 namespace torvell
 {
@@ -17,6 +20,9 @@ struct BoosterStage
     GainRamp inputGain;
     GainRamp outputGain;
     LinearRamp mix;
+
+    // The model loop for the processor's instruction set, chosen by prepare.
+    BoosterModelLoops modelLoops = boosterModelLoopsFor (InstructionSet::baseline);
 
     // Model rate 4 x max(hostRate, 1); ramp lengths; quiescent state; gains and mix at 1.
     void prepare (double hostRate);
@@ -33,6 +39,11 @@ struct BoosterStage
     // circuit models stepped alternately so that the processor overlaps their long chains of
     // dependent operations.
     static void processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode);
+
+    // processPair over count consecutive host samples in place, with the same results. The ramps
+    // and pre-filter go first over the run, then the oversamplers and models as passes of their own.
+    static void processPairRun (BoosterStage& left, BoosterStage& right, float* l, float* r, uint32_t count,
+                                int mode);
 
 private:
     // The ramps' values and the model's input for one host sample of one channel.

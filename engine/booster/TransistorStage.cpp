@@ -36,6 +36,16 @@ void TransistorStage::prepare (double modelRate)
         shelfLowGain[v] = 1.0 - shelfPole[v];
         shelfLowMix[v] = 1.0 - shelfDirect[v];
         shelfDirectMix[v] = shelfDirect[v];
+
+        // vShelf = lowMix * (lowGain * vDrive + pole * low) + directMix * vDrive.
+        shelfFromDrive[v] = shelfLowMix[v] * shelfLowGain[v] + shelfDirectMix[v];
+        shelfFromLow[v] = shelfLowMix[v] * shelfPole[v];
+        shelfFromEmitter[v] = shelfFromDrive[v] * emitterFeedback;
+        // vEmitter + (((9 - vCollector) / 6800 + iBase) * 2200 - vEmitter) * emitterCoef.
+        emitterKeep[v] = 1.0 - emitterCoef[v];
+        emitterRest[v] = 9.0 * (2200.0 / 6800.0) * emitterCoef[v];
+        emitterFromBase[v] = 2200.0 * emitterCoef[v];
+        emitterFromCollector[v] = (2200.0 / 6800.0) * emitterCoef[v];
     }
 
     iBase0 = restingBaseCurrent;

@@ -20,6 +20,16 @@ struct TransistorStage
     double shelfLowGain[2] = {};   // 1 - shelfPole
     double shelfLowMix[2] = {};    // share of the low-passed drive in the shelf output
     double shelfDirectMix[2] = {}; // share of the direct drive
+    // The shelf output written through the previous low-passed value and the emitter update
+    // expanded, so that the emitter voltage reaches the curve lookup, and the collector voltage
+    // the emitter voltage, through one multiply-add each (see prepare).
+    double shelfFromDrive[2] = {};
+    double shelfFromLow[2] = {};
+    double shelfFromEmitter[2] = {};
+    double emitterKeep[2] = {};
+    double emitterRest[2] = {};
+    double emitterFromBase[2] = {};
+    double emitterFromCollector[2] = {};
 
     double vCap = 0.0;
     double vIn = 0.0;
@@ -62,21 +72,38 @@ struct TransistorStage
     float step (float input, int voicing)
     {
         const int v = voicing == 0 ? 0 : 1;
-        const double u = static_cast<double> (input);
+        return transistorStep (inputStep (input, v), v);
+    }
 
+    // The step's two parts, each with its own feedback: the input capacitor's chain and the
+    // emitter loop's. v is 0 or 1, the voicing.
+    // Input coupling: the voltage across the base network, vIn.
+    double inputStep (float input, int v)
+    {
+        const double u = static_cast<double> (input);
         const double k = couplingAt (couplingCoef[v], xPrev - vCap);
         vCap += k * (u - vCap);
         vIn = u - vCap;
-        vDrive = vIn - (vEmitter - vEmitter0) * emitterFeedback;
+        xPrev = u;
+        return vIn;
+    }
 
+    // The transistor with its emitter feedback, shelf and output coupling, driven by vIn.
+    float transistorStep (double in, int v)
+    {
+        // vDrive = in - (vEmitter - vEmitter0) * emitterFeedback feeds the shelf; its output is
+        // grouped so that everything but the emitter voltage is ready before that arrives.
+        const double shelfRest = shelfFromDrive[v] * (in + vEmitter0 * emitterFeedback) + shelfFromLow[v] * shelfLow;
+        vShelf = shelfRest - shelfFromEmitter[v] * vEmitter;
+        vDrive = in - (vEmitter - vEmitter0) * emitterFeedback;
         shelfLow = shelfLowGain[v] * vDrive + shelfPole[v] * shelfLow;
-        vShelf = shelfLowMix[v] * shelfLow + shelfDirectMix[v] * vDrive;
 
         iBase = BaseCurrentCurve::at (vShelf);
         vCollector = CollectorVoltageCurve::at (iBase);
-        vEmitter += (emitterVoltageFor (vCollector, iBase) - vEmitter) * emitterCoef[v];
+        // vEmitter moves by emitterCoef towards emitterVoltageFor (vCollector, iBase).
+        const double emitterRestNow = emitterKeep[v] * vEmitter + emitterRest[v] + emitterFromBase[v] * iBase;
+        vEmitter = emitterRestNow - emitterFromCollector[v] * vCollector;
         vOutDc += (vCollector - vOutDc) * outputCoef[v];
-        xPrev = u;
 
         return static_cast<float> (vCollector - vOutDc) * 0.31622776f;
     }

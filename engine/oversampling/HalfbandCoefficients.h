@@ -31,4 +31,21 @@ inline float halfbandPairDot (const float* __restrict a, const float* __restrict
     return (acc[0] + acc[2]) + (acc[1] + acc[3]);
 }
 
+// Many outputs of the same symmetric-pair dot product at once: out[m] = sum over k of
+// taps[k] * (newest[m - k] + oldest[m + k]), k = 0 .. 13, for m = 0 .. count - 1. Written as one
+// pass per tap over consecutive outputs, so the compiler runs it across outputs in vector registers.
+inline void halfbandPairDots (const float* newest, const float* oldest, float* out, int count)
+{
+    for (int m = 0; m < count; ++m)
+        out[m] = 0.0f;
+    for (int k = 0; k < halfbandTapCount; ++k)
+    {
+        const float tap = halfbandTaps[k];
+        const float* a = newest - k;
+        const float* b = oldest + k;
+        for (int m = 0; m < count; ++m)
+            out[m] += tap * (a[m] + b[m]);
+    }
+}
+
 } // namespace torvell

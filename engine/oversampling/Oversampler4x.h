@@ -34,6 +34,33 @@ struct Oversampler4x
         const float d1 = down1.process (r[2], r[3]);
         return down2.process (d0, d1);
     }
+
+    // upsample over count host samples: q receives 4 * count model-rate samples.
+    void upsampleRun (const float* x, float* q, int count)
+    {
+        for (int start = 0; start < count; start += runFrames)
+        {
+            const int n = count - start < runFrames ? count - start : runFrames;
+            float p[2 * runFrames];
+            up1.processRun (x + start, p, n);
+            up2.processRun (p, q + 4 * start, 2 * n);
+        }
+    }
+
+    // downsample over 4 * count model-rate results: y receives count host samples.
+    void downsampleRun (const float* r, float* y, int count)
+    {
+        for (int start = 0; start < count; start += runFrames)
+        {
+            const int n = count - start < runFrames ? count - start : runFrames;
+            float d[2 * runFrames];
+            down1.processRun (r + 4 * start, d, 2 * n);
+            down2.processRun (d, y + start, n);
+        }
+    }
+
+private:
+    static constexpr int runFrames = 16;
 };
 
 } // namespace torvell

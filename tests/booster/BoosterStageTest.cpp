@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <complex>
 #include <cstdint>
 #include <cstring>
@@ -215,40 +217,80 @@ TEST (BoosterStage, NonFiniteInputRecoversToQuiet)
     }
 }
 
-// The engine steps both channels together; each must come out bit for bit as if run alone, also
-// while only one of them fades out and back and while one receives non-finite input.
+// The engine steps both channels together over runs of frames; each must come out bit for bit as
+// if run alone, whatever the run length, also while only one of them fades out and back and while
+// one receives non-finite input.
 TEST (BoosterStage, PairGivesEachChannelItsOwnResult)
 {
-    for (int mode : { 0, 1, 2 })
-    {
-        auto pairL = preparedBooster();
-        auto pairR = preparedBooster();
-        auto aloneL = preparedBooster();
-        auto aloneR = preparedBooster();
-        for (auto* b : { pairR.get(), aloneR.get() })
-            b->inputGain.restAt (4.0f);
-
-        const std::vector<float> xl = noise (4000, 23u, 0.3f);
-        std::vector<float> xr = noise (4000, 29u, 0.05f);
-        xr[700] = std::numeric_limits<float>::quiet_NaN();
-        xr[701] = -std::numeric_limits<float>::infinity();
-
-        for (size_t n = 0; n < xl.size(); ++n)
+    for (uint32_t runLength : { 1u, 7u, 16u, 45u })
+        for (int mode : { 0, 1, 2 })
         {
-            if (n == 1000 || n == 2500)
-                for (auto* b : { pairR.get(), aloneR.get() })
-                    b->mix.retarget (n == 1000 ? 0.0f : 1.0f);
+            auto pairL = preparedBooster();
+            auto pairR = preparedBooster();
+            auto aloneL = preparedBooster();
+            auto aloneR = preparedBooster();
+            for (auto* b : { pairR.get(), aloneR.get() })
+                b->inputGain.restAt (4.0f);
 
-            float l = xl[n];
-            float r = xr[n];
-            BoosterStage::processPair (*pairL, *pairR, l, r, mode);
-            const float expectedL = aloneL->process (xl[n], mode);
-            const float expectedR = aloneR->process (xr[n], mode);
-            ASSERT_EQ (std::memcmp (&l, &expectedL, sizeof (float)), 0) << "mode " << mode << " sample " << n;
-            ASSERT_EQ (std::memcmp (&r, &expectedR, sizeof (float)), 0) << "mode " << mode << " sample " << n;
+            const std::vector<float> xl = noise (4000, 23u, 0.3f);
+            std::vector<float> xr = noise (4000, 29u, 0.05f);
+            xr[700] = std::numeric_limits<float>::quiet_NaN();
+            xr[701] = -std::numeric_limits<float>::infinity();
+
+            for (size_t start = 0; start < xl.size(); start += runLength)
+            {
+                const size_t count = std::min<size_t> (runLength, xl.size() - start);
+                for (size_t fadeAt : { size_t { 1000 }, size_t { 2500 } })
+                    if (start <= fadeAt && fadeAt < start + count)
+                        for (auto* b : { pairR.get(), aloneR.get() })
+                            b->mix.retarget (fadeAt == 1000 ? 0.0f : 1.0f);
+
+                std::vector<float> l (xl.begin() + static_cast<std::ptrdiff_t> (start),
+                                      xl.begin() + static_cast<std::ptrdiff_t> (start + count));
+                std::vector<float> r (xr.begin() + static_cast<std::ptrdiff_t> (start),
+                                      xr.begin() + static_cast<std::ptrdiff_t> (start + count));
+                BoosterStage::processPairRun (*pairL, *pairR, l.data(), r.data(), static_cast<uint32_t> (count), mode);
+                for (size_t k = 0; k < count; ++k)
+                {
+                    const float expectedL = aloneL->process (xl[start + k], mode);
+                    const float expectedR = aloneR->process (xr[start + k], mode);
+                    ASSERT_EQ (std::memcmp (&l[k], &expectedL, sizeof (float)), 0)
+                        << "run " << runLength << " mode " << mode << " sample " << start + k;
+                    ASSERT_EQ (std::memcmp (&r[k], &expectedR, sizeof (float)), 0)
+                        << "run " << runLength << " mode " << mode << " sample " << start + k;
+                }
+            }
+            EXPECT_EQ (pairR->mix.current, 1.0f);
         }
-        EXPECT_EQ (pairR->mix.current, 1.0f);
+}
+
+// The loops chosen for this processor agree with the baseline loops to well within the model's
+// accuracy; they may differ in the last bits where multiply-adds are fused.
+TEST (BoosterStage, ChosenPathAgreesWithBaselinePath)
+{
+    auto chosenL = preparedBooster();
+    auto chosenR = preparedBooster();
+    auto baseL = preparedBooster();
+    auto baseR = preparedBooster();
+    for (auto* b : { baseL.get(), baseR.get() })
+        b->modelLoops = boosterModelLoopsFor (InstructionSet::baseline);
+
+    std::vector<float> xl = noise (9600, 31u, 0.5f);
+    std::vector<float> xr = noise (9600, 37u, 0.5f);
+    std::vector<float> bl = xl;
+    std::vector<float> br = xr;
+    BoosterStage::processPairRun (*chosenL, *chosenR, xl.data(), xr.data(), static_cast<uint32_t> (xl.size()), 2);
+    BoosterStage::processPairRun (*baseL, *baseR, bl.data(), br.data(), static_cast<uint32_t> (bl.size()), 2);
+    double peak = 0.0;
+    double worst = 0.0;
+    for (size_t n = 0; n < xl.size(); ++n)
+    {
+        peak = std::max (peak, static_cast<double> (std::fabs (bl[n])));
+        worst = std::max (worst, static_cast<double> (std::fabs (xl[n] - bl[n])));
+        worst = std::max (worst, static_cast<double> (std::fabs (xr[n] - br[n])));
     }
+    ASSERT_GT (peak, 0.1);
+    EXPECT_LT (worst, 1.0e-5 * peak);
 }
 
 } // namespace

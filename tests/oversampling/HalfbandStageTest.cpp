@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -73,6 +74,41 @@ TEST (HalfbandStage, MatchesDirectConvolution)
 
     HalfbandDownsampler down;
     EXPECT_LT (maxDifference (runDown (down, x), referenceDown (x)), 2.0e-6);
+}
+
+// The same through the run methods, in runs of several lengths (longer than their own buffers
+// too), with single samples in between so the two forms must hand their state to each other.
+TEST (HalfbandStage, RunsMatchDirectConvolution)
+{
+    const std::vector<double> x = noise (700, 12345u);
+    const std::vector<float> xf (x.begin(), x.end());
+    for (int runLength : { 1, 3, 16, 32, 77 })
+    {
+        HalfbandUpsampler up;
+        HalfbandDownsampler down;
+        std::vector<float> upOut (2 * xf.size());
+        std::vector<float> downOut (xf.size() / 2);
+        for (int start = 0; start < static_cast<int> (xf.size()); start += runLength + 1)
+        {
+            const int n = std::min (runLength, static_cast<int> (xf.size()) - start);
+            up.processRun (xf.data() + start, upOut.data() + 2 * start, n);
+            if (start + n < static_cast<int> (xf.size()))
+                up.process (xf[static_cast<size_t> (start + n)], upOut[static_cast<size_t> (2 * (start + n))],
+                            upOut[static_cast<size_t> (2 * (start + n) + 1)]);
+        }
+        for (int start = 0; start < static_cast<int> (downOut.size()); start += runLength + 1)
+        {
+            const int n = std::min (runLength, static_cast<int> (downOut.size()) - start);
+            down.processRun (xf.data() + 2 * start, downOut.data() + start, n);
+            const size_t next = static_cast<size_t> (start + n);
+            if (next < downOut.size())
+                downOut[next] = down.process (xf[2 * next], xf[2 * next + 1]);
+        }
+        EXPECT_LT (maxDifference (std::vector<double> (upOut.begin(), upOut.end()), referenceUp (x)), 2.0e-6)
+            << "run " << runLength;
+        EXPECT_LT (maxDifference (std::vector<double> (downOut.begin(), downOut.end()), referenceDown (x)), 2.0e-6)
+            << "run " << runLength;
+    }
 }
 
 struct ResponsePoint

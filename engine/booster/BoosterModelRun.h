@@ -1,0 +1,24 @@
+#pragma once
+
+#include "booster/TransistorStage.h"
+#include "isa/InstructionSet.h"
+
+namespace torvell
+{
+
+// The circuit model over a run of at most maxRunFrames host samples: each wet input is raised to
+// four model-rate samples, the model steps, and the results come back down to the host rate.
+struct BoosterModelLoops
+{
+    // Both channels, stepped alternately so the processor overlaps their chains of dependent operations.
+    void (*pair) (TransistorStage& left, TransistorStage& right, const float* wetL, const float* wetR,
+                  float* yL, float* yR, int count, int voicing);
+    // One channel, for the frames in which the other one is faded out.
+    void (*single) (TransistorStage& stage, const float* wet, float* y, int count, int voicing);
+};
+
+// The loops built for the given instruction set (the baseline ones where it is not built in).
+// The paths may differ in the last bits: the newer one fuses multiply-adds.
+BoosterModelLoops boosterModelLoopsFor (InstructionSet set);
+
+} // namespace torvell
