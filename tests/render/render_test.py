@@ -483,8 +483,17 @@ class DamagedInputs(RenderCase):
                     f.write(data)
                 self.assert_renders_what_is_there(source, self.FRAMES + 100000, self.FRAMES)
 
+    def test_flac_declaring_fewer_frames_than_it_holds_is_refused(self):
+        data, _ = flac_bytes(self.tone, self.RATE, overstated_frames=-5000)
+        with open(self.path("short.flac"), "wb") as f:
+            f.write(data)
+        self.assert_refused(["short.flac", "out.wav"], ["declares 19000 frames", "holds 24000"])
+
     def test_whole_files_render_without_a_warning(self):
-        for name, (whole, _, _) in self.layouts().items():
+        files = {name: whole for name, (whole, _, _) in self.layouts().items()}
+        # A FLAC length of 0 means "unknown", as an encoder writing to a stream leaves it.
+        files["unknown-length.flac"] = flac_bytes(self.tone, self.RATE, overstated_frames=-self.FRAMES)[0]
+        for name, whole in files.items():
             with self.subTest(format=name):
                 source, out = self.path("whole.%s" % name), self.path("out.wav")
                 with open(source, "wb") as f:

@@ -87,7 +87,13 @@ int64_t AudioFileSource::countPresentFrames (const juce::File& file, ShortReadWa
         throw renderFailure ("cannot use " + path + ": it is damaged: the FLAC decoder reported \"" + *count.damage
                              + "\" after " + std::to_string (count.framesBeforeDamage) + " frames ("
                              + secondsText (count.framesBeforeDamage, sampleRate()) + "), and audio follows");
-    return std::min (count.decodedFrames, declaredFrames());
+    // The framework's reader stops at the declared length (it counts the frames itself only when
+    // the header says 0, "unknown"), so the rest would be lost unsaid.
+    if (count.decodedFrames > declaredFrames())
+        throw renderFailure ("cannot use " + path + ": its FLAC header declares " + std::to_string (declaredFrames())
+                             + " frames but the stream holds " + std::to_string (count.decodedFrames)
+                             + ", and only the declared frames could be read");
+    return count.decodedFrames;
 }
 
 std::string AudioFileSource::shortfallText() const
