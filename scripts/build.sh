@@ -7,7 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 export CCACHE_BASEDIR="$root"
 "$root/scripts/setup.sh"
 "$root/scripts/configure.sh"
-cmake --build "$root/build" --parallel "$(nproc)"
+# Only what the main job needs: the plug-in (VST3 and Standalone), the LV2 bundle and the render
+# tool. The test suites and benchmarks are left to scripts/test.sh, which builds everything.
+cmake --build "$root/build" --parallel "$(nproc)" --target TORVELL_VST3 TORVELL_Standalone torvell_lv2 torvell-render
 
 # Install the bundles where Linux hosts look for them.
 vst3="$root/build/shell/TORVELL_artefacts/Release/VST3/TORVELL.vst3"

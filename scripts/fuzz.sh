@@ -17,4 +17,6 @@ cmake --build "$root/build-fuzz" --parallel "$(nproc)" --target torvell_state_fu
 cd "$root/build-fuzz"
 ctest --output-on-failure -L fuzz "$@"
 # What the run covered, also when it passed.
-grep -hE "^(Done|stat::)" "$root/build-fuzz/Testing/Temporary/LastTest.log" || true
+log="$root/build-fuzz/Testing/Temporary/LastTest.log"
+grep -hE "^(Done|stat::)" "$log" || true
+awk '/^Done [0-9]+ runs in [0-9]+ second/ && $5 > 0 { printf "State fuzzer: %d inputs in %d s, %d per second\n", $2, $5, $2 / $5 }' "$log" || true

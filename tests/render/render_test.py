@@ -26,8 +26,9 @@ FLOAT_TAG, PCM_TAG = 3, 1
 
 # ---- audio files -------------------------------------------------------------------------------
 
-def write_wav(path, channels, rate, bits=16):
-    """channels: list of equal-length lists of floats in -1..1. 16-bit PCM or 32-bit float."""
+def wav_bytes(channels, rate, bits=16, overstated=0):
+    """channels: list of equal-length lists of floats in -1..1. 16-bit PCM or 32-bit float.
+    overstated: bytes the data chunk's size claims beyond those written."""
     frames = len(channels[0])
     if bits == 16:
         samples = [max(-32768, min(32767, round(c[i] * 32767))) for i in range(frames) for c in channels]
@@ -37,10 +38,14 @@ def write_wav(path, channels, rate, bits=16):
         data, tag = struct.pack("<%df" % len(samples), *samples), FLOAT_TAG
     n = len(channels)
     fmt = struct.pack("<HHIIHH", tag, n, rate, rate * n * bits // 8, n * bits // 8, bits)
+    return (b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data) + overstated) + b"WAVE"
+            + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+            + b"data" + struct.pack("<I", len(data) + overstated) + data)
+
+
+def write_wav(path, channels, rate, bits=16):
     with open(path, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)
-        f.write(b"data" + struct.pack("<I", len(data)) + data)
+        f.write(wav_bytes(channels, rate, bits))
 
 
 def extended80(value):
@@ -50,13 +55,63 @@ def extended80(value):
     return struct.pack(">HQ", exponent + 16383, mantissa)
 
 
-def write_aiff(path, channel, rate):
+def aiff_bytes(channel, rate, overstated_frames=0):
+    """Mono 16-bit AIFF; overstated_frames: frames the COMM and SSND chunks claim beyond those written."""
     samples = [max(-32768, min(32767, round(v * 32767))) for v in channel]
-    comm = struct.pack(">hIh", 1, len(samples), 16) + extended80(rate)
+    comm = struct.pack(">hIh", 1, len(samples) + overstated_frames, 16) + extended80(rate)
     ssnd = struct.pack(">II", 0, 0) + struct.pack(">%dh" % len(samples), *samples)
-    body = b"AIFF" + b"COMM" + struct.pack(">I", len(comm)) + comm + b"SSND" + struct.pack(">I", len(ssnd)) + ssnd
+    ssnd_size = len(ssnd) + 2 * overstated_frames
+    body = b"AIFF" + b"COMM" + struct.pack(">I", len(comm)) + comm + b"SSND" + struct.pack(">I", ssnd_size) + ssnd
+    return b"FORM" + struct.pack(">I", len(body) + 2 * overstated_frames) + body
+
+
+def write_aiff(path, channel, rate):
     with open(path, "wb") as f:
-        f.write(b"FORM" + struct.pack(">I", len(body)) + body)
+        f.write(aiff_bytes(channel, rate))
+
+
+def crc(data, width, polynomial):
+    """The MSB-first CRC with zero start value that FLAC uses (8 bits for headers, 16 for frames)."""
+    top, mask, value = 1 << (width - 1), (1 << width) - 1, 0
+    for byte in data:
+        value ^= byte << (width - 8)
+        for _ in range(8):
+            value = ((value << 1) ^ polynomial if value & top else value << 1) & mask
+    return value
+
+
+def utf8_number(n):
+    """FLAC's frame number coding: the UTF-8 pattern stretched to 36 bits."""
+    if n < 0x80:
+        return bytes([n])
+    tail = []
+    while True:
+        tail.insert(0, 0x80 | (n & 0x3F))
+        n >>= 6
+        room = 6 - len(tail)  # payload bits left in the lead byte
+        if n < (1 << room):
+            lead = (0xFF << (7 - len(tail))) & 0xFF
+            return bytes([lead | n] + tail)
+
+
+def flac_bytes(channel, rate, block=4096, overstated_frames=0):
+    """Mono 16-bit FLAC with verbatim subframes, so every sample is stored as written.
+    Returns the file and the byte offset at which each frame ends."""
+    samples = [max(-32768, min(32767, round(v * 32767))) for v in channel]
+    info = struct.pack(">HH", block, block) + b"\0" * 6
+    packed = (rate << 44) | (0 << 41) | (15 << 36) | (len(samples) + overstated_frames)
+    info += packed.to_bytes(8, "big") + b"\0" * 16  # an all-zero MD5 means "not computed"
+    out = bytearray(b"fLaC" + bytes([0x80]) + len(info).to_bytes(3, "big") + info)
+    ends = []
+    for number, start in enumerate(range(0, len(samples), block)):
+        chunk = samples[start:start + block]
+        # Fixed block size; size code 7 (16-bit size follows), rate from STREAMINFO, mono, 16-bit.
+        header = bytes([0xFF, 0xF8, 0x70, 0x08]) + utf8_number(number) + struct.pack(">H", len(chunk) - 1)
+        header += bytes([crc(header, 8, 0x07)])
+        frame = header + bytes([0x02]) + struct.pack(">%dh" % len(chunk), *chunk)  # verbatim subframe
+        out += frame + struct.pack(">H", crc(frame, 16, 0x8005))
+        ends.append(len(out))
+    return bytes(out), ends
 
 
 def read_wav(path):
@@ -332,6 +387,128 @@ class Errors(RenderCase):
                     self.assertIn(word, lines[0])
                 self.assertEqual(sorted(os.listdir(self.dir)), before)
                 self.assertEqual(result.stdout, "")
+
+
+class DamagedInputs(RenderCase):
+    """Files cut short, as by a copy that did not finish, and headers that claim more than is there.
+    A file holding whole frames is rendered for exactly those frames, with a one-line warning that
+    names the declared and the real length; one holding none is refused and leaves nothing behind."""
+
+    RATE, FRAMES = 48000, 24000
+
+    def setUp(self):
+        super().setUp()
+        self.tone = guitar_like(self.FRAMES, self.RATE, 5)
+        self.pcm = [max(-32768, min(32767, round(v * 32767))) / 32768.0 for v in self.tone]
+
+    def layouts(self):
+        """Per format: the whole file, where its header ends and how many frames the first n bytes hold."""
+        wav = wav_bytes([self.tone], self.RATE)
+        aiff = aiff_bytes(self.tone, self.RATE)
+        flac, ends = flac_bytes(self.tone, self.RATE)
+        return {
+            "wav": (wav, 44, lambda n: max(0, (n - 44) // 2)),
+            "aiff": (aiff, 54, lambda n: max(0, (n - 54) // 2)),
+            "flac": (flac, 42, lambda n: sum(4096 for end in ends if end <= n)),
+        }
+
+    def assert_refused(self, arguments, words):
+        before = sorted(os.listdir(self.dir))
+        result = self.run_render(*arguments)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        lines = result.stderr.strip().splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        for word in words:
+            self.assertIn(word, lines[0])
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(sorted(os.listdir(self.dir)), before)
+
+    def assert_renders_what_is_there(self, source, declared, present):
+        """Bypassed, so the output must be the present frames exactly, then the tail's silence."""
+        out = self.path("out.wav")
+        result = self.run_render(source, out, "--set", "enabled=0", "--tail", "0.01")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stderr.strip().splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertTrue(lines[0].startswith("warning: "), lines[0])
+        for word in ("cut short", "declares %d frames" % declared, "holds %d " % present):
+            self.assertIn(word, lines[0])
+        data = read_wav(out)[4]
+        self.assertEqual(len(data[0]), present + 480)
+        self.assert_samples_equal(self.pcm[:present], data[0][:present])
+        self.assertTrue(all(v == 0.0 for v in data[0][present:]))
+        os.remove(out)
+
+    def test_file_cut_anywhere_inside_its_header_is_refused(self):
+        for name, (whole, header, _) in self.layouts().items():
+            for cut in range(1, header):
+                with self.subTest(format=name, cut=cut):
+                    source = "cut.%s" % name
+                    with open(self.path(source), "wb") as f:
+                        f.write(whole[:cut])
+                    self.assert_refused([source, "out.wav"], [source])
+
+    def test_file_cut_just_after_its_header_is_refused_as_holding_no_audio(self):
+        for name, (whole, header, _) in self.layouts().items():
+            with self.subTest(format=name):
+                source = "cut.%s" % name
+                with open(self.path(source), "wb") as f:
+                    f.write(whole[:header])
+                self.assert_refused([source, "out.wav"], [source, "no audio"])
+
+    def test_file_cut_in_the_middle_renders_the_frames_it_holds(self):
+        for name, (whole, header, frames_in) in self.layouts().items():
+            # Mid-way, mid-sample, and one byte short of the end.
+            for cut in (header + (len(whole) - header) // 2 + 1, header + 3, len(whole) - 1):
+                with self.subTest(format=name, cut=cut):
+                    source = self.path("cut.%s" % name)
+                    with open(source, "wb") as f:
+                        f.write(whole[:cut])
+                    present = frames_in(cut)
+                    if present == 0:
+                        self.assert_refused([source, "out.wav"], ["no audio"])
+                    else:
+                        self.assert_renders_what_is_there(source, self.FRAMES, present)
+
+    def test_header_declaring_more_than_the_file_holds_renders_what_is_there(self):
+        files = {
+            "wav": wav_bytes([self.tone], self.RATE, overstated=2 * 100000),
+            "aiff": aiff_bytes(self.tone, self.RATE, overstated_frames=100000),
+            "flac": flac_bytes(self.tone, self.RATE, overstated_frames=100000)[0],
+        }
+        for name, data in files.items():
+            with self.subTest(format=name):
+                source = self.path("long.%s" % name)
+                with open(source, "wb") as f:
+                    f.write(data)
+                self.assert_renders_what_is_there(source, self.FRAMES + 100000, self.FRAMES)
+
+    def test_flac_declaring_fewer_frames_than_it_holds_is_refused(self):
+        data, _ = flac_bytes(self.tone, self.RATE, overstated_frames=-5000)
+        with open(self.path("short.flac"), "wb") as f:
+            f.write(data)
+        self.assert_refused(["short.flac", "out.wav"], ["declares 19000 frames", "holds 24000"])
+
+    def test_whole_files_render_without_a_warning(self):
+        files = {name: whole for name, (whole, _, _) in self.layouts().items()}
+        # A FLAC length of 0 means "unknown", as an encoder writing to a stream leaves it.
+        files["unknown-length.flac"] = flac_bytes(self.tone, self.RATE, overstated_frames=-self.FRAMES)[0]
+        for name, whole in files.items():
+            with self.subTest(format=name):
+                source, out = self.path("whole.%s" % name), self.path("out.wav")
+                with open(source, "wb") as f:
+                    f.write(whole)
+                result = self.render(source, out, "--set", "enabled=0", "--tail", "0")
+                self.assertEqual(result.stderr, "")
+                self.assert_samples_equal(self.pcm, read_wav(out)[4][0])
+
+    def test_flac_losing_frames_in_the_middle_is_refused(self):
+        whole, ends = flac_bytes(self.tone, self.RATE)
+        damaged = bytearray(whole)
+        damaged[ends[1] + 100] ^= 0xFF  # a sample inside the third frame: its checksum fails
+        with open(self.path("damaged.flac"), "wb") as f:
+            f.write(damaged)
+        self.assert_refused(["damaged.flac", "out.wav"], ["damaged.flac", "damaged", "8192 frames"])
 
 
 if __name__ == "__main__":

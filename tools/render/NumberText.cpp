@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
@@ -44,4 +45,11 @@ std::string formatNumber (double value)
     std::ostringstream out;
     out << std::setprecision (10) << value;
     return out.str();
+}
+
+std::string secondsText (int64_t frames, double rate)
+{
+    char text[32];
+    std::snprintf (text, sizeof text, "%.2f s", static_cast<double> (frames) / rate);
+    return text;
 }

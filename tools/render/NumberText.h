@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,3 +12,6 @@ std::optional<long long> parseWholeNumber (const std::string& text);
 
 // A compact decimal rendering for messages: 6, 6.5, 0.3, 44100.
 std::string formatNumber (double value);
+
+// A length in frames as seconds with two decimals: "10.00 s".
+std::string secondsText (int64_t frames, double rate);

@@ -36,6 +36,7 @@ constexpr double demoSampleRate = 48000.0;
 void requestStop (int) { renderInterrupted.store (true); }
 
 void note (const std::string& text) { std::cerr << "note: " << text << "\n"; }
+void warn (const std::string& text) { std::cerr << "warning: " << text << "\n"; }
 
 juce::File resolvePath (const std::string& path)
 {
@@ -52,13 +53,6 @@ bool sameFile (const juce::File& a, const juce::File& b)
 
 std::string channelsText (int channels) { return channels == 1 ? "mono" : "stereo"; }
 
-std::string secondsText (int64_t frames, double rate)
-{
-    char text[32];
-    std::snprintf (text, sizeof text, "%.2f s", static_cast<double> (frames) / rate);
-    return text;
-}
-
 std::string rateText (double rate) { return formatNumber (rate) + " Hz"; }
 
 // Where the render reads from and writes to, checked before the plug-in is loaded.
@@ -68,6 +62,7 @@ struct RenderJob
     std::string inputDescription;
     juce::File output;
     std::optional<juce::File> dryOutput;
+    std::string warning;   // said once the render is sure to start
 };
 
 RenderJob demoJob (const RenderOptions& options)
@@ -105,6 +100,11 @@ RenderJob fileJob (const RenderOptions& options)
     RenderJob job;
     job.inputDescription = options.inputPath + " (" + file->formatName() + ", " + channelsText (file->numChannels()) + ", "
                            + rateText (file->sampleRate()) + ", " + secondsText (file->lengthInFrames(), file->sampleRate());
+    if (file->isCutShort())
+    {
+        job.inputDescription += " of " + secondsText (file->declaredFrames(), file->sampleRate()) + " declared";
+        job.warning = file->shortfallText() + "; rendering the frames it holds";
+    }
     const double rate = options.sampleRate > 0.0 ? options.sampleRate : file->sampleRate();
     if (rate != file->sampleRate())
     {
@@ -180,6 +180,8 @@ int run (const RenderOptions& options)
     applySettings (*plugin, catalogue, options, settingsBlock);
 
     PendingWavFile output { job.output, rate, 2, options.format };
+    if (! job.warning.empty())
+        warn (job.warning);
     std::optional<PendingWavFile> dry;
     if (job.dryOutput)
         dry.emplace (*job.dryOutput, rate, job.input->numChannels(), options.format);
