@@ -1,6 +1,5 @@
 #include "Streaming.h"
-
-#include <dlfcn.h>
+#include "WindowSystem.h"
 
 #include <atomic>
 #include <iostream>
@@ -11,35 +10,12 @@ namespace conformance
 namespace
 {
 
-std::atomic<int> xErrors { 0 };
-
-int countXError (void*, void*)
-{
-    ++xErrors;
-    return 0;
-}
-
-// With no window manager (as under Xvfb) the framework's host-side window code asks for
-// window-manager properties whose atoms do not exist; the X library's default handler would end
-// the process on that error. A host keeps X errors non-fatal, as the framework's standalone
-// apps do, so they are counted instead.
-void keepXErrorsNonFatal()
-{
-    using Handler = int (*) (void*, void*);
-    // The library stays loaded: the framework opens the same one for its windows.
-    if (void* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
-            set (countXError);
-}
-
 // The host opens and closes the plug-in's window again and again while its audio thread runs
 // and parameters move; each window embeds the plug-in's view at its own size.
 TEST (Editor, OpensAndClosesRepeatedlyWhileAudioRuns)
 {
-    ASSERT_FALSE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        << "the test command provides a display through xvfb-run";
-
-    keepXErrorsNonFatal();
+    ASSERT_TRUE (windowSystemReachable()) << "the test command provides a display through xvfb-run";
+    keepWindowSystemErrorsNonFatal();
     const int block = 256;
     HostedPlugin plugin (48000.0, block);
     switchEveryStageOn (plugin);
@@ -81,8 +57,8 @@ TEST (Editor, OpensAndClosesRepeatedlyWhileAudioRuns)
     audio.join();
     EXPECT_TRUE (check.clean()) << check.summary();
     EXPECT_GT (check.frames, 0);
-    if (xErrors > 0)
-        std::cout << xErrors << " X errors were ignored\n";
+    if (const int ignored = windowSystemErrorsIgnored(); ignored > 0)
+        std::cout << ignored << " window-system errors were ignored\n";
 }
 
 } // namespace

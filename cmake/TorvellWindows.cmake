@@ -1,0 +1,48 @@
+# Settings of the Windows x64 cross build (cmake/toolchains/mingw-w64-x86_64.cmake), kept here so
+# the rest of the build reads the same on both platforms.
+
+# The module and the programs carry the compiler's runtime inside them, so they import only DLLs
+# that ship with Windows (no libstdc++, libgcc or winpthread DLL beside them).
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+# The engine's descriptor type comes from Debian's LV2 header; the MinGW sysroot has no copy.
+set(_lv2_headers "${CMAKE_BINARY_DIR}/lv2-headers")
+configure_file(/usr/include/lv2/core/lv2.h "${_lv2_headers}/lv2/core/lv2.h" COPYONLY)
+include_directories(SYSTEM "${_lv2_headers}")
+
+# Static libpng, libjpeg (scripts/windows-deps.sh) and zlib (Debian's MinGW package). The jpeglib
+# shim in shell/windows must come before the library's own header.
+function(torvell_windows_image_libraries target)
+    find_library(TORVELL_MINGW_PNG NAMES png16 png REQUIRED)
+    find_library(TORVELL_MINGW_JPEG NAMES jpeg REQUIRED)
+    find_library(TORVELL_MINGW_ZLIB NAMES libz.a z REQUIRED)
+    find_path(TORVELL_MINGW_DEPS_INCLUDE png.h REQUIRED)
+    target_include_directories(${target} SYSTEM INTERFACE
+        "${PROJECT_SOURCE_DIR}/shell/windows" "${TORVELL_MINGW_DEPS_INCLUDE}")
+    target_link_libraries(${target} INTERFACE ${TORVELL_MINGW_PNG} ${TORVELL_MINGW_JPEG} ${TORVELL_MINGW_ZLIB})
+endfunction()
+
+# The version record of a Windows binary, from the project's version.
+function(torvell_windows_version_resource target)
+    set(_rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
+    configure_file("${PROJECT_SOURCE_DIR}/shell/windows/VersionResource.rc.in" "${_rc}" @ONLY)
+    target_sources(${target} PRIVATE "${_rc}")
+endfunction()
+
+# GoogleTest is built from Debian's sources for the target; there is no MinGW package of it.
+function(torvell_windows_googletest)
+    if(TARGET GTest::gtest)
+        return()
+    endif()
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+endfunction()
+
+# A build-tree path as the cross-built programs see it under wine, which maps the build
+# machine's root directory to drive Z:.
+function(torvell_wine_path out path)
+    set(${out} "Z:${path}" PARENT_SCOPE)
+endfunction()
