@@ -13,13 +13,17 @@ include_directories(SYSTEM "${_lv2_headers}")
 # Static libpng, libjpeg (scripts/windows-deps.sh) and zlib (Debian's MinGW package). The jpeglib
 # shim in shell/windows must come before the library's own header.
 function(torvell_windows_image_libraries target)
-    find_library(TORVELL_MINGW_PNG NAMES png16 png REQUIRED)
-    find_library(TORVELL_MINGW_JPEG NAMES jpeg REQUIRED)
-    find_library(TORVELL_MINGW_ZLIB NAMES libz.a z REQUIRED)
-    find_path(TORVELL_MINGW_DEPS_INCLUDE png.h REQUIRED)
+    set(_png "${TORVELL_MINGW_DEPS}/lib/libpng.a")
+    set(_jpeg "${TORVELL_MINGW_DEPS}/lib/libjpeg.a")
+    set(_zlib "/usr/x86_64-w64-mingw32/lib/libz.a")
+    foreach(_lib ${_png} ${_jpeg} ${_zlib})
+        if(NOT EXISTS "${_lib}")
+            message(FATAL_ERROR "${_lib} is missing: run scripts/windows-deps.sh and pass its prefix as TORVELL_MINGW_DEPS")
+        endif()
+    endforeach()
     target_include_directories(${target} SYSTEM INTERFACE
-        "${PROJECT_SOURCE_DIR}/shell/windows" "${TORVELL_MINGW_DEPS_INCLUDE}")
-    target_link_libraries(${target} INTERFACE ${TORVELL_MINGW_PNG} ${TORVELL_MINGW_JPEG} ${TORVELL_MINGW_ZLIB})
+        "${PROJECT_SOURCE_DIR}/shell/windows" "${TORVELL_MINGW_DEPS}/include")
+    target_link_libraries(${target} INTERFACE ${_png} ${_jpeg} ${_zlib})
 endfunction()
 
 # The version record of a Windows binary, from the project's version.
@@ -37,8 +41,6 @@ function(torvell_windows_googletest)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
 endfunction()
 
 # A build-tree path as the cross-built programs see it under wine, which maps the build

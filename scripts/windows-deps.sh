@@ -30,7 +30,8 @@ ensure_deb_src() {
 }
 
 ensure_deb_src
-key=""
+# Bump when this recipe changes what lands in the prefix.
+key="recipe2-"
 for p in "${packages[@]}"; do
     v="$(source_version "$p")"
     if [ -z "$v" ]; then echo "windows-deps: no source package $p in the archive" >&2; exit 1; fi
@@ -66,7 +67,7 @@ cmake -S "$jpeg_src" -B "$work/build-jpeg" "${common[@]}" \
 cmake --build "$work/build-jpeg" --parallel "$(nproc)" --target jpeg-static >&2
 mkdir -p "$prefix/lib" "$prefix/include"
 cp "$work/build-jpeg/libjpeg.a" "$prefix/lib/"
-cp "$jpeg_src/jpeglib.h" "$jpeg_src/jmorecfg.h" "$jpeg_src/jerror.h" "$work/build-jpeg/jconfig.h" "$prefix/include/"
+cp "$jpeg_src/jpeglib.h" "$jpeg_src/jmorecfg.h" "$jpeg_src/jerror.h" "$jpeg_src/jpegint.h" "$work/build-jpeg/jconfig.h" "$prefix/include/"
 
 png_src="$(find "$work" -maxdepth 1 -type d -name 'libpng1.6-*' | head -1)"
 cmake -S "$png_src" -B "$work/build-png" "${common[@]}" \

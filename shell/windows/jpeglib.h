@@ -1,6 +1,7 @@
-// Windows' own headers already define `boolean` (as unsigned char), while the static libjpeg the
-// module links was built with the library's int-sized one. Renaming the library's type keeps its
-// structures laid out as they were compiled and avoids the clash with the system's name.
+// The framework includes the JPEG library's header inside a namespace of its own and names the
+// library's `boolean` through it. Built for Windows, the library takes Windows' global `boolean`
+// (unsigned char, from rpcndr.h) instead of declaring one, so the name is given to that namespace
+// here, as the same type the library was compiled with.
 #pragma once
-#define boolean jpeg_boolean
 #include_next <jpeglib.h>
+typedef ::boolean boolean;
