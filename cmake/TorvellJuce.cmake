@@ -12,9 +12,9 @@ set(TORVELL_JUCE_DEFINITIONS
 add_library(torvell_codecs INTERFACE)
 add_library(torvell_juce_system INTERFACE)
 if(WIN32)
-    # The Windows module needs no compressed audio formats; its image libraries are static.
-    list(APPEND TORVELL_JUCE_DEFINITIONS JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
-    torvell_windows_image_libraries(torvell_juce_system)
+    # Static MinGW libraries; FLAC for the render tool's input files, no Vorbis.
+    list(APPEND TORVELL_JUCE_DEFINITIONS JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=0)
+    torvell_windows_static_libraries(torvell_codecs torvell_juce_system)
 else()
     list(APPEND TORVELL_JUCE_DEFINITIONS JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1)
     find_package(PkgConfig REQUIRED)

@@ -10,20 +10,23 @@ set(_lv2_headers "${CMAKE_BINARY_DIR}/lv2-headers")
 configure_file(/usr/include/lv2/core/lv2.h "${_lv2_headers}/lv2/core/lv2.h" COPYONLY)
 include_directories(SYSTEM "${_lv2_headers}")
 
-# Static libpng, libjpeg (scripts/windows-deps.sh) and zlib (Debian's MinGW package). The jpeglib
-# shim in shell/windows must come before the library's own header.
-function(torvell_windows_image_libraries target)
-    set(_png "${TORVELL_MINGW_DEPS}/lib/libpng.a")
-    set(_jpeg "${TORVELL_MINGW_DEPS}/lib/libjpeg.a")
+# Static libpng, libjpeg, libFLAC (scripts/windows-deps.sh) and zlib (Debian's MinGW package).
+# The jpeglib shim in shell/windows must come before the library's own header.
+function(torvell_windows_static_libraries codecs system)
+    set(_deps "${TORVELL_MINGW_DEPS}/lib")
     set(_zlib "/usr/x86_64-w64-mingw32/lib/libz.a")
-    foreach(_lib ${_png} ${_jpeg} ${_zlib})
+    foreach(_lib "${_deps}/libpng.a" "${_deps}/libjpeg.a" "${_deps}/libFLAC.a" ${_zlib})
         if(NOT EXISTS "${_lib}")
             message(FATAL_ERROR "${_lib} is missing: run scripts/windows-deps.sh and pass its prefix as TORVELL_MINGW_DEPS")
         endif()
     endforeach()
-    target_include_directories(${target} SYSTEM INTERFACE
+    target_include_directories(${system} SYSTEM INTERFACE
         "${PROJECT_SOURCE_DIR}/shell/windows" "${TORVELL_MINGW_DEPS}/include")
-    target_link_libraries(${target} INTERFACE ${_png} ${_jpeg} ${_zlib})
+    target_link_libraries(${system} INTERFACE "${_deps}/libpng.a" "${_deps}/libjpeg.a" ${_zlib})
+    # A static libFLAC: its headers must not declare the functions as DLL imports.
+    target_compile_definitions(${codecs} INTERFACE FLAC__NO_DLL)
+    target_include_directories(${codecs} SYSTEM INTERFACE "${TORVELL_MINGW_DEPS}/include")
+    target_link_libraries(${codecs} INTERFACE "${_deps}/libFLAC.a")
 endfunction()
 
 # The version record of a Windows binary, from the project's version.

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the static MinGW-w64 libpng and libjpeg that the Windows module's image decoding links,
+# and the libFLAC that the render tool reads FLAC files with,
 # from Debian's own source packages, once; later runs print the cached prefix at once.
 # Prints the prefix on stdout (everything else goes to stderr).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${TORVELL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/torvell}"
-packages=(libpng1.6 libjpeg-turbo)
+packages=(libpng1.6 libjpeg-turbo flac)
 host=x86_64-w64-mingw32
 
 SUDO=""
@@ -31,7 +32,7 @@ ensure_deb_src() {
 
 ensure_deb_src
 # Bump when this recipe changes what lands in the prefix.
-key="recipe2-"
+key="recipe3-"
 for p in "${packages[@]}"; do
     v="$(source_version "$p")"
     if [ -z "$v" ]; then echo "windows-deps: no source package $p in the archive" >&2; exit 1; fi
@@ -77,6 +78,15 @@ cmake --build "$work/build-png" --parallel "$(nproc)" --target png_static >&2
 cp "$work"/build-png/libpng*.a "$prefix/lib/"
 ln -sf "$(basename "$(ls "$prefix"/lib/libpng1*.a | head -1)")" "$prefix/lib/libpng.a" 2>/dev/null || true
 cp "$png_src/png.h" "$png_src/pngconf.h" "$work/build-png/pnglibconf.h" "$prefix/include/"
+
+flac_src="$(find "$work" -maxdepth 1 -type d -name 'flac-*' | head -1)"
+cmake -S "$flac_src" -B "$work/build-flac" "${common[@]}" -DBUILD_SHARED_LIBS=OFF -DWITH_OGG=OFF \
+    -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
+    -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF >&2
+cmake --build "$work/build-flac" --parallel "$(nproc)" --target FLAC >&2
+cp "$(find "$work/build-flac" -name libFLAC.a | head -1)" "$prefix/lib/"
+mkdir -p "$prefix/include/FLAC"
+cp "$flac_src"/include/FLAC/*.h "$prefix/include/FLAC/"
 
 touch "$prefix/.complete"
 echo "$prefix"
