@@ -20,12 +20,13 @@ function(torvell_windows_static_libraries codecs system)
             message(FATAL_ERROR "${_lib} is missing: run scripts/windows-deps.sh and pass its prefix as TORVELL_MINGW_DEPS")
         endif()
     endforeach()
-    target_include_directories(${system} SYSTEM INTERFACE
-        "${PROJECT_SOURCE_DIR}/shell/windows" "${TORVELL_MINGW_DEPS}/include")
+    # Both targets name the shim first: whichever comes first in a link list sets the search order.
+    set(_headers "${PROJECT_SOURCE_DIR}/shell/windows" "${TORVELL_MINGW_DEPS}/include")
+    target_include_directories(${system} SYSTEM INTERFACE ${_headers})
     target_link_libraries(${system} INTERFACE "${_deps}/libpng.a" "${_deps}/libjpeg.a" ${_zlib})
     # A static libFLAC: its headers must not declare the functions as DLL imports.
     target_compile_definitions(${codecs} INTERFACE FLAC__NO_DLL)
-    target_include_directories(${codecs} SYSTEM INTERFACE "${TORVELL_MINGW_DEPS}/include")
+    target_include_directories(${codecs} SYSTEM INTERFACE ${_headers})
     target_link_libraries(${codecs} INTERFACE "${_deps}/libFLAC.a")
 endfunction()
 
