@@ -40,6 +40,9 @@ def residual(reference_path, other_path):
     if channels_a != channels_b or len(a) != len(b):
         raise AssertionError(f"shapes differ: {channels_a}x{len(a)} against {channels_b}x{len(b)}")
     power = sum(x * x for x in a)
+    # Two silent files would agree without proving anything.
+    if power / len(a) < 1e-6:
+        raise AssertionError(f"{reference_path} is nearly silent")
     error = sum((x - y) ** 2 for x, y in zip(a, b))
     largest = max(abs(x - y) for x, y in zip(a, b))
     if error == 0.0:
