@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need. Quick when all are present.
+# With --windows, also the MinGW-w64 cross compiler and wine for the Windows module.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,12 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libcurl4-openssl-dev
 )
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

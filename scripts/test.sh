@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs every test through CTest (GUI tests under a virtual display),
-# then fuzzes the saved-state loader for a minute from a clang build of its own.
+# then cross-builds the Windows module and runs its tests under wine, then fuzzes the saved-state
+# loader for a minute from a clang build of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Paths relative to the checkout let the compiler cache serve any clone of the project.
@@ -9,4 +10,5 @@ export CCACHE_BASEDIR="$root"
 "$root/scripts/configure.sh"
 cmake --build "$root/build" --parallel "$(nproc)"
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+"$root/scripts/windows.sh"
 "$root/scripts/fuzz.sh"

@@ -1,39 +1,16 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-#include <dlfcn.h>
-
-#include <atomic>
-
 namespace conformance
 {
 
-// X errors seen since the counter was installed.
-inline std::atomic<int> xErrors { 0 };
-
-// With no window manager (as under Xvfb) the framework's host-side window code asks for
-// window-manager properties whose atoms do not exist; the X library's default handler would end
-// the process on that error. A host keeps X errors non-fatal, as the framework's standalone
-// apps do, so they are counted instead.
-inline void keepXErrorsNonFatal()
-{
-    using Handler = int (*) (void*, void*);
-    // The library stays loaded: the framework opens the same one for its windows.
-    if (void* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) {
-                ++xErrors;
-                return 0;
-            });
-}
+// What a host does about the desktop's window system before it opens plug-in windows; one
+// implementation per platform (EditorDisplayX11.cpp here, the Windows one in tests/windows).
 
 // True when a display is there for the plug-in's window (the test command runs the suites under
-// xvfb-run); X errors are made non-fatal first.
-inline bool prepareDisplay()
-{
-    keepXErrorsNonFatal();
-    return ! juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
-}
+// xvfb-run); window-system errors are made non-fatal first.
+bool prepareDisplay();
+
+// Window-system errors counted and ignored since prepareDisplay.
+int displayErrorsIgnored();
 
 } // namespace conformance

@@ -54,8 +54,8 @@ TEST (Editor, OpensAndClosesRepeatedlyWhileAudioRuns)
     audio.join();
     EXPECT_TRUE (check.clean()) << check.summary();
     EXPECT_GT (check.frames, 0);
-    if (xErrors > 0)
-        std::cout << xErrors << " X errors were ignored\n";
+    if (const int ignored = displayErrorsIgnored(); ignored > 0)
+        std::cout << ignored << " window-system errors were ignored\n";
 }
 
 } // namespace

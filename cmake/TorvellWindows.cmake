@@ -1,0 +1,54 @@
+# Settings of the Windows x64 cross build (cmake/toolchains/mingw-w64-x86_64.cmake), kept here so
+# the rest of the build reads the same on both platforms.
+
+# The module and the programs carry the compiler's runtime inside them, so they import only DLLs
+# that ship with Windows (no libstdc++, libgcc or winpthread DLL beside them).
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+# The engine's descriptor type comes from Debian's LV2 header; the MinGW sysroot has no copy.
+set(_lv2_headers "${CMAKE_BINARY_DIR}/lv2-headers")
+configure_file(/usr/include/lv2/core/lv2.h "${_lv2_headers}/lv2/core/lv2.h" COPYONLY)
+include_directories(SYSTEM "${_lv2_headers}")
+
+# Static libpng, libjpeg, libFLAC (scripts/windows-deps.sh) and zlib (Debian's MinGW package).
+# The jpeglib shim in shell/windows must come before the library's own header.
+function(torvell_windows_static_libraries codecs system)
+    set(_deps "${TORVELL_MINGW_DEPS}/lib")
+    set(_zlib "/usr/x86_64-w64-mingw32/lib/libz.a")
+    foreach(_lib "${_deps}/libpng.a" "${_deps}/libjpeg.a" "${_deps}/libFLAC.a" ${_zlib})
+        if(NOT EXISTS "${_lib}")
+            message(FATAL_ERROR "${_lib} is missing: run scripts/windows-deps.sh and pass its prefix as TORVELL_MINGW_DEPS")
+        endif()
+    endforeach()
+    # Both targets name the shim first: whichever comes first in a link list sets the search order.
+    set(_headers "${PROJECT_SOURCE_DIR}/shell/windows" "${TORVELL_MINGW_DEPS}/include")
+    target_include_directories(${system} SYSTEM INTERFACE ${_headers})
+    target_link_libraries(${system} INTERFACE "${_deps}/libpng.a" "${_deps}/libjpeg.a" ${_zlib})
+    # A static libFLAC: its headers must not declare the functions as DLL imports.
+    target_compile_definitions(${codecs} INTERFACE FLAC__NO_DLL)
+    target_include_directories(${codecs} SYSTEM INTERFACE ${_headers})
+    target_link_libraries(${codecs} INTERFACE "${_deps}/libFLAC.a")
+endfunction()
+
+# The version record of a Windows binary, from the project's version.
+function(torvell_windows_version_resource target)
+    set(_rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
+    configure_file("${PROJECT_SOURCE_DIR}/shell/windows/VersionResource.rc.in" "${_rc}" @ONLY)
+    target_sources(${target} PRIVATE "${_rc}")
+endfunction()
+
+# GoogleTest is built from Debian's sources for the target; there is no MinGW package of it.
+function(torvell_windows_googletest)
+    if(TARGET GTest::gtest)
+        return()
+    endif()
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+endfunction()
+
+# A build-tree path as the cross-built programs see it under wine, which maps the build
+# machine's root directory to drive Z:.
+function(torvell_wine_path out path)
+    set(${out} "Z:${path}" PARENT_SCOPE)
+endfunction()
