@@ -16,18 +16,4 @@ cmake -S "$root" -B "$root/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$root/build-win" --parallel "$(nproc)"
 echo "Windows VST3: $root/build-win/shell/TORVELL_artefacts/Release/VST3/TORVELL.vst3"
 
-# One wine server for the whole run, inside the virtual display that its windows use; the prefix
-# is made on first use and kept outside the checkout.
-export TORVELL_WINEPREFIX="${TORVELL_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/torvell/wine}"
-run_tests() {
-    local server=/usr/lib/wine/wineserver64
-    WINEPREFIX="$TORVELL_WINEPREFIX" "$server" -p > /dev/null 2>&1
-    "$root/scripts/wine-run.sh" wineboot --init > /dev/null 2>&1
-    local status=0
-    (cd "$root/build-win" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@") || status=$?
-    WINEPREFIX="$TORVELL_WINEPREFIX" "$server" -k > /dev/null 2>&1 || true
-    return "$status"
-}
-export -f run_tests
-export root
-xvfb-run -a -s "-screen 0 1600x1200x24" bash -c 'run_tests "$@"' run_tests "$@"
+xvfb-run -a -s "-screen 0 1600x1200x24" "$root/scripts/windows-tests.sh" "$@"
