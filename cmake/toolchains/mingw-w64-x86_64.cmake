@@ -9,10 +9,11 @@ set(CMAKE_RC_COMPILER ${_mingw}-windres)
 set(CMAKE_AR ${_mingw}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${_mingw}-gcc-ranlib-posix CACHE FILEPATH "")
 
-# Libraries come from the MinGW sysroot and the prefix of static libraries built for it once
-# (scripts/windows-deps.sh); programs such as juceaide come from the build machine.
-set(TORVELL_MINGW_DEPS "" CACHE PATH "Prefix of the static MinGW libpng and libjpeg")
-set(CMAKE_FIND_ROOT_PATH /usr/${_mingw} ${TORVELL_MINGW_DEPS})
+# Libraries come from the MinGW sysroot (the static libpng, libjpeg and libFLAC of
+# scripts/windows-deps.sh are named by path in TorvellWindows.cmake); programs such as juceaide
+# come from the build machine.
+set(TORVELL_MINGW_DEPS "" CACHE PATH "Prefix of the static MinGW libpng, libjpeg and libFLAC")
+set(CMAKE_FIND_ROOT_PATH /usr/${_mingw})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
