@@ -24,7 +24,7 @@ struct DetectorCoupling
     float process (float x, float& state) const
     {
         const float y = x + state;
-        const float e = std::clamp (normaliser * fastTanh ((y - detectorOffset) * detectorGain), -1.0f, 1.0f);
+        const float e = std::clamp (normaliser * fastTanhOfFinite ((y - detectorOffset) * detectorGain), -1.0f, 1.0f);
         const float k = poleA + (e + 1.0f) * half;
         state = -(k * y + x);
         return y;

@@ -27,10 +27,10 @@ struct KneeShaper
     float shape (float x) const
     {
         if (x >= posKnee)
-            return posBase - fastTanh ((x - posKnee) * posRate) * posSpan;
+            return posBase - fastTanhOfFinite ((x - posKnee) * posRate) * posSpan;
         if (x <= -negKnee)
-            return negBase - fastTanh ((x + negKnee) * negRate) * negSpan;
-        return fastTanh (x * midRate) * midScale;
+            return negBase - fastTanhOfFinite ((x + negKnee) * negRate) * negSpan;
+        return fastTanhOfFinite (x * midRate) * midScale;
     }
 };
 

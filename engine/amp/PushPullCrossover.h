@@ -16,8 +16,8 @@ inline float pushPullCrossover (float j, float shift, float n, float invN)
 {
     const float p = std::clamp ((j - shift) * n + 1.0f, -2.0f, 2.0f);
     const float q = std::clamp ((shift + j) * n - 1.0f, -2.0f, 2.0f);
-    const float sPos = (fastTanh (p) + (n * shift - 1.0f)) * invN;
-    const float sNeg = ((n * shift - 1.0f) - fastTanh (q)) * invN;
+    const float sPos = (fastTanhOfFinite (p) + (n * shift - 1.0f)) * invN;
+    const float sNeg = ((n * shift - 1.0f) - fastTanhOfFinite (q)) * invN;
     const float c = (std::max (j, sPos) - sPos) - (std::max (-j, sNeg) - sNeg);
     return std::clamp (c, -ampCrossoverLimit, ampCrossoverLimit);
 }

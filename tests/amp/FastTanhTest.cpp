@@ -48,8 +48,13 @@ TEST (FastTanh, SaturatesAtSixAndPassesNaN)
     } cases[] = { { 6.0f, 0.9999877f }, { -6.0f, -0.9999877f }, { 1.0e30f, 0.9999877f },
                   { inf, 0.9999877f },   { -inf, -0.9999877f },  { std::nextafter (6.0f, 0.0f), 0.9999877f } };
     for (const auto& c : cases)
+    {
         EXPECT_NEAR (fastTanh (c.x), c.y, 1.0e-7f) << "x " << c.x;
+        EXPECT_EQ (fastTanhOfFinite (c.x), fastTanh (c.x)) << "x " << c.x;
+    }
     EXPECT_TRUE (std::isnan (fastTanh (nan)));
+    // The form without the NaN test must still never turn a NaN into a table index.
+    EXPECT_EQ (std::fabs (fastTanhOfFinite (nan)), 0.9999877f);
 }
 
 TEST (LookupCurve, InterpolatesAndHoldsItsEnds)
