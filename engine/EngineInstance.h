@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelStrip.h"
+#include "OverlappedModels.h"
 #include "Ports.h"
 #include "Ramps.h"
 #include "SwitchCrossfader.h"
@@ -22,6 +23,8 @@ struct EngineInstance
     SwitchCrossfader<int32_t> eqPosition;
     SwitchCrossfader<uint8_t> ampMode;
     LinearRamp power;
+    // The booster's and amplifier's joint model loop for the processor's instruction set, chosen at preparation.
+    OverlappedModelsRun overlappedModels = overlappedModelsRunFor (InstructionSet::baseline);
     float* ports[portCount] = {};
     float previousReset = 0.0f;
     uint8_t active = 1;
