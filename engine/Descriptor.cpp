@@ -20,7 +20,6 @@ void prepareInstance (EngineInstance& e, double fs)
 
     for (auto& b : e.booster)
         b.prepare (fs);
-    e.overlappedModels = overlappedModelsRunFor (chosenInstructionSet());
 
     const double modelRate = 4.0 * (fs > 1.0 ? fs : 1.0);
     for (auto& s : e.strip)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ChannelStrip.h"
-#include "OverlappedModels.h"
 #include "Ports.h"
 #include "Ramps.h"
 #include "SwitchCrossfader.h"
@@ -23,8 +22,6 @@ struct EngineInstance
     SwitchCrossfader<int32_t> eqPosition;
     SwitchCrossfader<uint8_t> ampMode;
     LinearRamp power;
-    // The booster's and amplifier's joint model loop for the processor's instruction set, chosen at preparation.
-    OverlappedModelsRun overlappedModels = overlappedModelsRunFor (InstructionSet::baseline);
     float* ports[portCount] = {};
     float previousReset = 0.0f;
     uint8_t active = 1;

@@ -4,8 +4,6 @@
 #include "RunLength.h"
 #include "amp/AmpStage.h"
 
-#include <utility>
-
 namespace torvell
 {
 
@@ -72,21 +70,15 @@ struct RunPlan
 {
     uint32_t count = 0;
     int eqPosition = 0;
-    // The EQ's glide step and a change of its position, both due on the run's first frame.
-    bool eqGlideStep = false;
-    bool eqSwitched = false;
     float eqFade[maxRunFrames];
     float modeFade[maxRunFrames];
     bool stereoDrive[maxRunFrames];
 };
 
 // Advances the frame-rate switches over the next run. The EQ's glide step and a change of its
-// position only ever fall on a run's first frame; they are recorded here and applied to the EQs
-// by startEq, so that a run can be planned while the run before it is still being processed.
+// position only ever fall on a run's first frame.
 void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
 {
-    plan.eqGlideStep = false;
-    plan.eqSwitched = false;
     uint32_t k = 0;
     while (k < available && k < static_cast<uint32_t> (maxRunFrames))
     {
@@ -96,12 +88,17 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
         if (++e.eqUpdateCounter == 16)
         {
             e.eqUpdateCounter = 0;
-            plan.eqGlideStep = true;
+            e.strip[0].eq.updateRamp();
+            e.strip[1].eq.updateRamp();
         }
 
         bool eqSwitched = false;
         plan.eqFade[k] = e.eqPosition.advance (eqSwitched);
-        plan.eqSwitched = plan.eqSwitched || eqSwitched;
+        if (eqSwitched)
+        {
+            e.strip[0].eq.clearHistory();
+            e.strip[1].eq.clearHistory();
+        }
 
         bool modeSwitched = false;
         plan.modeFade[k] = e.ampMode.advance (modeSwitched);
@@ -110,20 +107,6 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
     }
     plan.count = k;
     plan.eqPosition = e.eqPosition.current;
-}
-
-void startEq (EngineInstance& e, const RunPlan& plan)
-{
-    if (plan.eqGlideStep)
-    {
-        e.strip[0].eq.updateRamp();
-        e.strip[1].eq.updateRamp();
-    }
-    if (plan.eqSwitched)
-    {
-        e.strip[0].eq.clearHistory();
-        e.strip[1].eq.clearHistory();
-    }
 }
 
 void equaliseRun (EngineInstance& e, float* l, float* r, uint32_t count)
@@ -135,76 +118,32 @@ void equaliseRun (EngineInstance& e, float* l, float* r, uint32_t count)
     }
 }
 
-// One run on its way through the stages. The inputs are all read before any output is written,
-// so the ports may share buffers.
-struct RunInFlight
+// One run through every stage, each stage over the whole run before the next. The inputs are all
+// read before any output is written, so the ports may share buffers.
+void processRun (EngineInstance& e, const BlockControls& c, const RunPlan& plan, const float* inL,
+                 const float* inR, float* outL, float* outR)
 {
-    RunPlan plan;
-    const float* inL = nullptr;
-    const float* inR = nullptr;
-    float* outL = nullptr;
-    float* outR = nullptr;
+    ChannelStrip& left = e.strip[0];
+    ChannelStrip& right = e.strip[1];
+    const uint32_t count = plan.count;
+    const int p = plan.eqPosition;
+
     float xl[maxRunFrames];
     float xr[maxRunFrames];
     float l[maxRunFrames];
     float r[maxRunFrames];
-    BoosterStage::PairRun booster;
-};
-
-// The run's front up to the booster's models: input, the EQ when it comes first, the booster's
-// ramps and pre-filter.
-void enterFront (EngineInstance& e, const BlockControls& c, RunInFlight& run)
-{
-    const uint32_t count = run.plan.count;
     for (uint32_t k = 0; k < count; ++k)
     {
-        run.xl[k] = run.l[k] = run.inL[k];
-        run.xr[k] = run.r[k] = run.inR[k];
+        xl[k] = l[k] = inL[k];
+        xr[k] = r[k] = inR[k];
     }
-    if (run.plan.eqPosition == 1)
-        equaliseRun (e, run.l, run.r, count);
-    BoosterStage::enterRun (e.booster[0], e.booster[1], run.l, run.r, static_cast<int> (count), c.boosterMode,
-                            run.booster);
-}
 
-// The amplifier's models over run, and the booster's over ahead (the next run, if any) in the
-// same loops when both have their models in lockstep.
-void runModels (EngineInstance& e, AmpPairRun& amp, bool ampOn, RunInFlight* ahead)
-{
-    AmpModel& left = e.strip[0].amp;
-    AmpModel& right = e.strip[1].amp;
-    if (ahead != nullptr && ampOn && ahead->booster.modelsInLockstep)
-    {
-        e.overlappedModels (e.booster[0], e.booster[1], ahead->booster, left, right, amp);
-        return;
-    }
-    if (ampOn)
-        runAmpModels (left, right, amp);
-    if (ahead != nullptr)
-        BoosterStage::runModels (e.booster[0], e.booster[1], ahead->booster);
-}
-
-// The rest of the run from the booster's output on: its mix, the EQ, the amplifier, cabinet,
-// output, spatial stereo and power switch, writing the run's output.
-void finishRun (EngineInstance& e, const BlockControls& c, RunInFlight& run, RunInFlight* ahead)
-{
-    ChannelStrip& left = e.strip[0];
-    ChannelStrip& right = e.strip[1];
-    const RunPlan& plan = run.plan;
-    const uint32_t count = plan.count;
-    const int p = plan.eqPosition;
-    float* l = run.l;
-    float* r = run.r;
-
-    BoosterStage::leaveRun (run.booster, l, r);
+    if (p == 1)
+        equaliseRun (e, l, r, count);
+    BoosterStage::processPairRun (e.booster[0], e.booster[1], l, r, count, c.boosterMode);
     if (p == 2)
         equaliseRun (e, l, r, count);
-    AmpPairRun amp;
-    enterAmpRun ({ left.amp, left.drive, left.age }, { right.amp, right.drive, right.age }, l, r,
-                 static_cast<int> (count), plan.stereoDrive, c.ampOn, amp);
-    runModels (e, amp, c.ampOn, ahead);
-    if (c.ampOn)
-        leaveAmpRun (amp, l, r, plan.stereoDrive, plan.modeFade);
+    runAmpStageRun (left, right, l, r, count, c.ampOn, plan.stereoDrive, plan.modeFade);
     if (p == 3)
         equaliseRun (e, l, r, count);
 
@@ -231,66 +170,9 @@ void finishRun (EngineInstance& e, const BlockControls& c, RunInFlight& run, Run
         e.spatial.process (yl, yr);
 
         const float w = e.power.advance();
-        run.outL[k] = (yl - run.xl[k]) * w + run.xl[k];
-        if (run.outR != nullptr)
-            run.outR[k] = (yr - run.xr[k]) * w + run.xr[k];
-    }
-}
-
-void planNext (EngineInstance& e, RunInFlight& run, uint32_t start, uint32_t n, const float* inL, const float* inR,
-               float* outL, float* outR)
-{
-    planRun (e, n - start, run.plan);
-    run.inL = inL + start;
-    run.inR = inR + start;
-    run.outL = outL + start;
-    run.outR = outR != nullptr ? outR + start : nullptr;
-}
-
-// The block as a pipeline of runs: while the amplifier's models take one run, the booster's take
-// the next, in the same loops. Each stage still sees its runs in order, and the EQ's run-start
-// changes land between its uses for the two runs.
-void processBlock (EngineInstance& e, const BlockControls& c, uint32_t n, const float* inL, const float* inR,
-                   float* outL, float* outR)
-{
-    RunInFlight runs[2];
-    RunInFlight* current = &runs[0];
-    RunInFlight* next = &runs[1];
-
-    planNext (e, *current, 0, n, inL, inR, outL, outR);
-    startEq (e, current->plan);
-    enterFront (e, c, *current);
-    BoosterStage::runModels (e.booster[0], e.booster[1], current->booster);
-
-    for (uint32_t start = 0;;)
-    {
-        const uint32_t nextStart = start + current->plan.count;
-        if (nextStart >= n)
-        {
-            finishRun (e, c, *current, nullptr);
-            return;
-        }
-        planNext (e, *next, nextStart, n, inL, inR, outL, outR);
-        // The next run's front can go first unless it needs the EQ while this run still does.
-        const bool nextUsesEqEarly = next->plan.eqPosition == 1;
-        if (! nextUsesEqEarly || current->plan.eqPosition == 1)
-        {
-            if (nextUsesEqEarly)
-                startEq (e, next->plan);
-            enterFront (e, c, *next);
-            finishRun (e, c, *current, next);
-            if (! nextUsesEqEarly)
-                startEq (e, next->plan);
-        }
-        else
-        {
-            finishRun (e, c, *current, nullptr);
-            startEq (e, next->plan);
-            enterFront (e, c, *next);
-            BoosterStage::runModels (e.booster[0], e.booster[1], next->booster);
-        }
-        std::swap (current, next);
-        start = nextStart;
+        outL[k] = (yl - xl[k]) * w + xl[k];
+        if (outR != nullptr)
+            outR[k] = (yr - xr[k]) * w + xr[k];
     }
 }
 
@@ -325,8 +207,12 @@ void runInstance (EngineInstance& e, uint32_t n)
     const BlockControls c = readControls (e);
     applyBlockEvents (e, c, n);
 
-    if (n > 0)
-        processBlock (e, c, n, inL, inR, outL, outR);
+    RunPlan plan;
+    for (uint32_t i = 0; i < n; i += plan.count)
+    {
+        planRun (e, n - i, plan);
+        processRun (e, c, plan, inL + i, inR + i, outL + i, outR != nullptr ? outR + i : nullptr);
+    }
 
     if (! en && e.power.countdown == 0 && e.power.current <= 1.0e-9f)
         e.active = 0;

@@ -1,7 +1,9 @@
 #include "amp/AmpModelRun.h"
 
 #include "amp/AmpModel.h"
-#include "amp/AmpRunPasses.h"
+
+#include "RunLength.h"
+#include "amp/AmpConstants.h"
 
 namespace torvell
 {
@@ -14,13 +16,37 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
                                                        const float* xR, const float* ageL, const float* ageR,
                                                        float* yL, float* yR, int count)
 {
-    AmpRunPasses p;
-    AmpRunPasses::raise (left, right, xL, xR, ageL, ageR, count, p);
+    float upL[4 * maxRunFrames];
+    float upR[4 * maxRunFrames];
+    float outL[4 * maxRunFrames];
+    float outR[4 * maxRunFrames];
+    left.oversampler.upsampleRun (xL, upL, count);
+    right.oversampler.upsampleRun (xR, upR, count);
+    // The step's parts as two passes over the run: the two couplings' chains together, then the
+    // output stage. Each pass is small enough for the processor to overlap its chains across samples
+    // instead of waiting on the whole step.
+    float midL[4 * maxRunFrames];
+    float midR[4 * maxRunFrames];
     for (int i = 0; i < 4 * count; ++i)
-        AmpRunPasses::couple (left, right, i, p);
-    for (int i = 0; i < 4 * count; ++i)
-        AmpRunPasses::output (left, right, i, p);
-    AmpRunPasses::lower (left, right, p, yL, yR, count);
+    {
+        midL[i] = left.interstageStage (left.preampStage (upL[i]));
+        midR[i] = right.interstageStage (right.preampStage (upR[i]));
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        // The ages only change between host samples, so the crossover's division happens once here.
+        const float nL = ageL[k] * ampCrossoverSlopePerAge;
+        const float nR = ageR[k] * ampCrossoverSlopePerAge;
+        const float invL = 1.0f / nL;
+        const float invR = 1.0f / nR;
+        for (int i = 4 * k; i < 4 * k + 4; ++i)
+        {
+            outL[i] = left.outputStage (midL[i], nL, invL);
+            outR[i] = right.outputStage (midR[i], nR, invR);
+        }
+    }
+    left.oversampler.downsampleRun (outL, yL, count);
+    right.oversampler.downsampleRun (outR, yR, count);
 }
 
 void runModelsBaseline (AmpModel& left, AmpModel& right, const float* xL, const float* xR, const float* ageL,

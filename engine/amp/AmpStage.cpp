@@ -44,49 +44,39 @@ void runAmpChannelsRun (AmpChannel left, AmpChannel right, float* l, float* r, u
     for (uint32_t start = 0; start < count; start += maxRunFrames)
     {
         const int frames = static_cast<int> (count - start < maxRunFrames ? count - start : maxRunFrames);
-        AmpPairRun run;
-        enterAmpRun (left, right, l + start, r + start, frames, stereoDrive + start, ampOn, run);
+        float inL[maxRunFrames];
+        float inR[maxRunFrames];
+        float ageL[maxRunFrames];
+        float ageR[maxRunFrames];
+        for (int k = 0; k < frames; ++k)
+        {
+            const uint32_t f = start + static_cast<uint32_t> (k);
+            const float gainL = left.drive.advance();
+            const float gainR = right.drive.advance();
+            ageL[k] = clampedAge (left.age.advance());
+            ageR[k] = clampedAge (right.age.advance());
+            inL[k] = sanitised (l[f]) * gainL;
+            inR[k] = sanitised (r[f]) * gainR;
+            if (stereoDrive[f])
+                inR[k] = -inR[k];
+        }
         if (! ampOn)
             continue;
-        runAmpModels (left.model, right.model, run);
-        leaveAmpRun (run, l + start, r + start, stereoDrive + start, modeFade + start);
-    }
-}
 
-void enterAmpRun (AmpChannel left, AmpChannel right, const float* l, const float* r, int frames,
-                  const bool* stereoDrive, bool ampOn, AmpPairRun& run)
-{
-    run.frames = frames;
-    for (int k = 0; k < frames; ++k)
-    {
-        const float gainL = left.drive.advance();
-        const float gainR = right.drive.advance();
-        run.ageL[k] = clampedAge (left.age.advance());
-        run.ageR[k] = clampedAge (right.age.advance());
-        run.inL[k] = sanitised (l[k]) * gainL;
-        run.inR[k] = sanitised (r[k]) * gainR;
-        if (stereoDrive[k])
-            run.inR[k] = -run.inR[k];
-    }
-    if (ampOn && frames > 0)
-    {
-        left.model.age = run.ageL[frames - 1];
-        right.model.age = run.ageR[frames - 1];
-    }
-}
-
-void runAmpModels (AmpModel& left, AmpModel& right, AmpPairRun& run)
-{
-    left.modelRun (left, right, run.inL, run.inR, run.ageL, run.ageR, run.outL, run.outR, run.frames);
-}
-
-void leaveAmpRun (const AmpPairRun& run, float* l, float* r, const bool* stereoDrive, const float* modeFade)
-{
-    for (int k = 0; k < run.frames; ++k)
-    {
-        const float outR = (stereoDrive[k] ? -run.outR[k] : run.outR[k]) * modeFade[k];
-        l[k] = run.outL[k] * ampOutputScale;
-        r[k] = outR * ampOutputScale;
+        left.model.age = ageL[frames - 1];
+        right.model.age = ageR[frames - 1];
+        float outL[maxRunFrames];
+        float outR[maxRunFrames];
+        left.model.modelRun (left.model, right.model, inL, inR, ageL, ageR, outL, outR, frames);
+        for (int k = 0; k < frames; ++k)
+        {
+            const uint32_t f = start + static_cast<uint32_t> (k);
+            if (stereoDrive[f])
+                outR[k] = -outR[k];
+            outR[k] *= modeFade[f];
+            l[f] = outL[k] * ampOutputScale;
+            r[f] = outR[k] * ampOutputScale;
+        }
     }
 }
 

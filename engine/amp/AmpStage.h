@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Ramps.h"
-#include "RunLength.h"
 #include "amp/AmpModel.h"
 
 #include <cstdint>
@@ -30,27 +29,6 @@ void runAmpChannels (AmpChannel left, AmpChannel right, float& l, float& r,
 // mode fade, with the same results.
 void runAmpChannelsRun (AmpChannel left, AmpChannel right, float* l, float* r, uint32_t count,
                         bool ampOn, const bool* stereoDrive, const float* modeFade);
-
-// One run of at most maxRunFrames frames of both channels between its three phases: enterAmpRun
-// (ramps and the models' inputs), the models (runAmpModels, or a loop that steps them beside other
-// work) and leaveAmpRun (the outputs).
-struct AmpPairRun
-{
-    int frames = 0;
-    float inL[maxRunFrames];
-    float inR[maxRunFrames];
-    float ageL[maxRunFrames];
-    float ageR[maxRunFrames];
-    float outL[maxRunFrames];
-    float outR[maxRunFrames];
-};
-
-// Steps the drive and age ramps over the run and prepares the models' inputs. With ampOn the models
-// also take the run's last age.
-void enterAmpRun (AmpChannel left, AmpChannel right, const float* l, const float* r, int frames,
-                  const bool* stereoDrive, bool ampOn, AmpPairRun& run);
-void runAmpModels (AmpModel& left, AmpModel& right, AmpPairRun& run);
-void leaveAmpRun (const AmpPairRun& run, float* l, float* r, const bool* stereoDrive, const float* modeFade);
 
 // runAmpChannelsRun on the two channel strips.
 void runAmpStageRun (ChannelStrip& left, ChannelStrip& right, float* l, float* r, uint32_t count,

@@ -1,7 +1,6 @@
 #include "booster/BoosterModelRun.h"
 
 #include "RunLength.h"
-#include "booster/BoosterRunPasses.h"
 
 namespace torvell
 {
@@ -14,13 +13,21 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
                                                      const float* wetL, const float* wetR, float* yL,
                                                      float* yR, int count, int voicing)
 {
+    float qL[4 * maxRunFrames];
+    float qR[4 * maxRunFrames];
+    float rL[4 * maxRunFrames];
+    float rR[4 * maxRunFrames];
+    left.oversampler.upsampleRun (wetL, qL, count);
+    right.oversampler.upsampleRun (wetR, qR, count);
     // Both channels' chains (input capacitor, emitter loop) in one small loop, which the
     // processor overlaps across samples.
-    BoosterRunPasses p;
-    BoosterRunPasses::raise (left, right, wetL, wetR, count, p);
     for (int i = 0; i < 4 * count; ++i)
-        BoosterRunPasses::step (left, right, i, voicing, p);
-    BoosterRunPasses::lower (left, right, p, yL, yR, count);
+    {
+        rL[i] = left.step (qL[i], voicing);
+        rR[i] = right.step (qR[i], voicing);
+    }
+    left.oversampler.downsampleRun (rL, yL, count);
+    right.oversampler.downsampleRun (rR, yR, count);
 }
 
 inline __attribute__ ((always_inline)) void runSingle (TransistorStage& stage, const float* wet, float* y,

@@ -89,56 +89,49 @@ void BoosterStage::processPairRun (BoosterStage& left, BoosterStage& right, floa
     for (uint32_t start = 0; start < count; start += maxRunFrames)
     {
         const int frames = static_cast<int> (count - start < maxRunFrames ? count - start : maxRunFrames);
-        PairRun run;
-        enterRun (left, right, l + start, r + start, frames, mode, run);
-        runModels (left, right, run);
-        leaveRun (run, l + start, r + start);
-    }
-}
+        float* runL = l + start;
+        float* runR = r + start;
 
-void BoosterStage::enterRun (BoosterStage& left, BoosterStage& right, const float* l, const float* r, int frames,
-                             int mode, PairRun& run)
-{
-    run.frames = frames;
-    run.mode = mode;
-    bool allHeard = true;
-    for (int k = 0; k < frames; ++k)
-    {
-        run.heardL[k] = left.enter (l[k], mode, run.left[k]);
-        run.heardR[k] = right.enter (r[k], mode, run.right[k]);
-        run.wetL[k] = run.heardL[k] ? run.left[k].wet : 0.0f;
-        run.wetR[k] = run.heardR[k] ? run.right[k].wet : 0.0f;
-        allHeard = allHeard && run.heardL[k] && run.heardR[k];
-    }
-    run.modelsInLockstep = allHeard;
-}
+        Frame fl[maxRunFrames];
+        Frame fr[maxRunFrames];
+        bool heardL[maxRunFrames];
+        bool heardR[maxRunFrames];
+        bool allHeard = true;
+        for (int k = 0; k < frames; ++k)
+        {
+            heardL[k] = left.enter (runL[k], mode, fl[k]);
+            heardR[k] = right.enter (runR[k], mode, fr[k]);
+            allHeard = allHeard && heardL[k] && heardR[k];
+        }
 
-void BoosterStage::runModels (BoosterStage& left, BoosterStage& right, PairRun& run)
-{
-    if (run.modelsInLockstep)
-    {
-        left.modelLoops.pair (left.transistor, right.transistor, run.wetL, run.wetR, run.yL, run.yR, run.frames,
-                              run.voicing());
-        return;
-    }
-    // Fading in or out: each channel on its own, frame by frame.
-    for (int k = 0; k < run.frames; ++k)
-    {
-        if (run.heardL[k])
-            run.yL[k] = left.runModel (run.wetL[k], run.mode);
-        if (run.heardR[k])
-            run.yR[k] = right.runModel (run.wetR[k], run.mode);
-    }
-}
+        if (! allHeard)
+        {
+            // Fading in or out: each channel on its own, frame by frame.
+            for (int k = 0; k < frames; ++k)
+            {
+                if (heardL[k])
+                    runL[k] = leave (fl[k], left.runModel (fl[k].wet, mode));
+                if (heardR[k])
+                    runR[k] = leave (fr[k], right.runModel (fr[k].wet, mode));
+            }
+            continue;
+        }
 
-void BoosterStage::leaveRun (const PairRun& run, float* l, float* r)
-{
-    for (int k = 0; k < run.frames; ++k)
-    {
-        if (run.heardL[k])
-            l[k] = leave (run.left[k], run.yL[k]);
-        if (run.heardR[k])
-            r[k] = leave (run.right[k], run.yR[k]);
+        float wetL[maxRunFrames];
+        float wetR[maxRunFrames];
+        for (int k = 0; k < frames; ++k)
+        {
+            wetL[k] = fl[k].wet;
+            wetR[k] = fr[k].wet;
+        }
+        float yL[maxRunFrames];
+        float yR[maxRunFrames];
+        left.modelLoops.pair (left.transistor, right.transistor, wetL, wetR, yL, yR, frames, voicingFor (mode));
+        for (int k = 0; k < frames; ++k)
+        {
+            runL[k] = leave (fl[k], yL[k]);
+            runR[k] = leave (fr[k], yR[k]);
+        }
     }
 }
 

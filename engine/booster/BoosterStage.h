@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Ramps.h"
-#include "RunLength.h"
 #include "booster/BoosterModelRun.h"
 #include "booster/MorphPreFilter.h"
 #include "booster/TransistorStage.h"
@@ -46,6 +45,7 @@ struct BoosterStage
     static void processPairRun (BoosterStage& left, BoosterStage& right, float* l, float* r, uint32_t count,
                                 int mode);
 
+private:
     // The ramps' values and the model's input for one host sample of one channel.
     struct Frame
     {
@@ -54,34 +54,6 @@ struct BoosterStage
         float m;
         float wet;
     };
-
-    // One run of at most maxRunFrames frames of both channels between its three phases: enterRun
-    // (ramps and pre-filter), the models (runModels, or a loop that steps them beside other work
-    // when modelsInLockstep) and leaveRun (mix with the dry signal).
-    struct PairRun
-    {
-        int frames = 0;
-        int mode = 0;
-        bool modelsInLockstep = false; // both channels heard in every frame
-        Frame left[maxRunFrames];
-        Frame right[maxRunFrames];
-        bool heardL[maxRunFrames];
-        bool heardR[maxRunFrames];
-        float wetL[maxRunFrames];
-        float wetR[maxRunFrames];
-        float yL[maxRunFrames];
-        float yR[maxRunFrames];
-
-        int voicing() const { return voicingFor (mode); }
-    };
-
-    static void enterRun (BoosterStage& left, BoosterStage& right, const float* l, const float* r, int frames,
-                          int mode, PairRun& run);
-    static void runModels (BoosterStage& left, BoosterStage& right, PairRun& run);
-    // Writes the run's output over l and r, leaving the frames of a channel that is not heard untouched.
-    static void leaveRun (const PairRun& run, float* l, float* r);
-
-private:
 
     // Advances the ramps; false once faded out, when the input passes untouched.
     bool enter (float x, int mode, Frame& f);
