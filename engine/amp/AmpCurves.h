@@ -1,5 +1,7 @@
 #pragma once
 
+#include "amp/SlopedCurve.h"
+
 namespace torvell
 {
 
@@ -15,5 +17,9 @@ extern const float PreampCurve[ampCurvePoints];
 inline constexpr float powerCurveLow = -0.15f;
 inline constexpr float powerCurveStep = 6.002401e-05f;
 extern const float PowerCurve[ampCurvePoints];
+
+// The two curves as the model reads them, built from the tables above when the library loads.
+extern const SlopedCurve<ampCurvePoints> preampCurve;
+extern const SlopedCurve<ampCurvePoints> powerCurve;
 
 } // namespace torvell

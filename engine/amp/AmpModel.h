@@ -7,7 +7,6 @@
 #include "amp/DetectorCoupling.h"
 #include "amp/FirstOrderHighPass.h"
 #include "amp/KneeShaper.h"
-#include "amp/LookupCurve.h"
 #include "amp/PushPullCrossover.h"
 #include "oversampling/Oversampler4x.h"
 
@@ -71,13 +70,28 @@ struct AmpModel
     inline float interstageStage (float r);
     // Bias shift, push-pull crossover, power curve, output transformer and output clipper.
     inline float outputStage (float j, float n, float invN);
+
+    // The output stage's parts. Only the bias envelope and the transformer's high-pass keep state;
+    // the crossover with the power curve and the output clipper are plain functions of their
+    // input, so a loop over many samples can run them as passes without any chain between samples,
+    // four samples at a time.
+    float biasStage (float j) { return biasShift.process (j, biasEnvState); }
+    template <class F>
+    F powerStage (F j, F shift, F n, F invN) const
+    {
+        return powerCurve.at (pushPullCrossover (j, shift, n, invN), powerCurveLow, powerCurveStep);
+    }
+    float transformerStage (float w)
+    {
+        return std::clamp (highPass3.process (w, hp3State), -ampOutputLimit, ampOutputLimit);
+    }
 };
 
 inline float AmpModel::preampStage (float u)
 {
     float y = inputCoupling.process (u, inputCouplingState);
     y = std::clamp (y, -ampInputLimit, ampInputLimit);
-    const float p = lookupCurve (y, preampCurveLow, preampCurveStep, PreampCurve, ampCurvePoints);
+    const float p = preampCurve.at (y, preampCurveLow, preampCurveStep);
     return highPass1.process (p, hp1State);
 }
 
@@ -91,12 +105,9 @@ inline float AmpModel::interstageStage (float r)
 
 inline float AmpModel::outputStage (float j, float n, float invN)
 {
-    const float shift = biasShift.process (j, biasEnvState);
-    const float c = pushPullCrossover (j, shift, n, invN);
-
-    const float w = lookupCurve (c, powerCurveLow, powerCurveStep, PowerCurve, ampCurvePoints);
-    const float o = std::clamp (highPass3.process (w, hp3State), -ampOutputLimit, ampOutputLimit);
-    return outputShaper.shape (o);
+    const float shift = biasStage (j);
+    const float w = powerStage (j, shift, n, invN);
+    return outputShaper.shape (transformerStage (w));
 }
 
 } // namespace torvell

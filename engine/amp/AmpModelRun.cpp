@@ -1,6 +1,7 @@
 #include "amp/AmpModelRun.h"
 
 #include "amp/AmpModel.h"
+#include "amp/Lanes.h"
 
 #include "RunLength.h"
 #include "amp/AmpConstants.h"
@@ -22,8 +23,8 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float outR[4 * maxRunFrames];
     left.oversampler.upsampleRun (xL, upL, count);
     right.oversampler.upsampleRun (xR, upR, count);
-    // The step's parts as two passes over the run: the two couplings' chains together, then the
-    // output stage. Each pass is small enough for the processor to overlap its chains across samples
+    // The step's parts as passes over the run: the two couplings' chains together, then the output
+    // stage. Each pass is small enough for the processor to overlap its chains across samples
     // instead of waiting on the whole step.
     float midL[4 * maxRunFrames];
     float midR[4 * maxRunFrames];
@@ -32,18 +33,50 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
         midL[i] = left.interstageStage (left.preampStage (upL[i]));
         midR[i] = right.interstageStage (right.preampStage (upR[i]));
     }
+    // The output stage as passes too: its two short chains (bias envelope, transformer) each in a
+    // small loop, and the stateless parts between them four samples at a time, with no branch.
+    float nL[4 * maxRunFrames];
+    float nR[4 * maxRunFrames];
+    float invL[4 * maxRunFrames];
+    float invR[4 * maxRunFrames];
     for (int k = 0; k < count; ++k)
     {
         // The ages only change between host samples, so the crossover's division happens once here.
-        const float nL = ageL[k] * ampCrossoverSlopePerAge;
-        const float nR = ageR[k] * ampCrossoverSlopePerAge;
-        const float invL = 1.0f / nL;
-        const float invR = 1.0f / nR;
+        const float slopeL = ageL[k] * ampCrossoverSlopePerAge;
+        const float slopeR = ageR[k] * ampCrossoverSlopePerAge;
+        const float inverseL = 1.0f / slopeL;
+        const float inverseR = 1.0f / slopeR;
         for (int i = 4 * k; i < 4 * k + 4; ++i)
         {
-            outL[i] = left.outputStage (midL[i], nL, invL);
-            outR[i] = right.outputStage (midR[i], nR, invR);
+            nL[i] = slopeL;
+            nR[i] = slopeR;
+            invL[i] = inverseL;
+            invR[i] = inverseR;
         }
+    }
+    float shiftL[4 * maxRunFrames];
+    float shiftR[4 * maxRunFrames];
+    for (int i = 0; i < 4 * count; ++i)
+    {
+        shiftL[i] = left.biasStage (midL[i]);
+        shiftR[i] = right.biasStage (midR[i]);
+    }
+    float wL[4 * maxRunFrames];
+    float wR[4 * maxRunFrames];
+    for (int i = 0; i < 4 * count; i += 4)
+    {
+        storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), lanesAt (nL + i), lanesAt (invL + i)));
+        storeLanes (wR + i, right.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), lanesAt (nR + i), lanesAt (invR + i)));
+    }
+    for (int i = 0; i < 4 * count; ++i)
+    {
+        outL[i] = left.transformerStage (wL[i]);
+        outR[i] = right.transformerStage (wR[i]);
+    }
+    for (int i = 0; i < 4 * count; i += 4)
+    {
+        storeLanes (outL + i, left.outputShaper.shape (lanesAt (outL + i)));
+        storeLanes (outR + i, right.outputShaper.shape (lanesAt (outR + i)));
     }
     left.oversampler.downsampleRun (outL, yL, count);
     right.oversampler.downsampleRun (outR, yR, count);

@@ -1,23 +1,24 @@
 #pragma once
 
+#include "amp/Lanes.h"
 #include "amp/TanhTable.h"
 
 namespace torvell
 {
 
 // tanh by linear interpolation in TanhTable, odd by construction; saturates at tanh(6).
-// For the model's own signals, which are finite by construction: a NaN reads as the saturated
-// value (it fails the range test, so it never becomes an index).
-inline float fastTanhOfFinite (float x)
+// For the model's own signals, which are finite by construction. No branch: from 6 on the
+// position is held at the last row, whose step is 0; a NaN fails the comparison and reads as that
+// saturated value too, so it never becomes an index. For a float or four lanes.
+template <class F>
+inline F fastTanhOfFinite (F x)
 {
-    const float a = x < 0.0f ? -x : x;
-    float r = 0.9999877f;
-    if (a < 6.0f)
-    {
-        const float p = a * 83.333336f;
-        const int i = static_cast<int> (p);
-        r = TanhTable[i][0] + (p - static_cast<float> (i)) * TanhTable[i][1];
-    }
+    const F a = x < 0.0f ? -x : x;
+    const F q = a * 83.333336f;
+    static_assert (tanhTableSize == 501);
+    const F p = q < 500.0f ? q : 500.0f; // the last row
+    const auto i = truncated (p);
+    const F r = readRow (TanhTable, i, p - asFloat (i));
     return x < 0.0f ? -r : r;
 }
 

@@ -24,13 +24,19 @@ struct KneeShaper
 
     void prepare();
 
-    float shape (float x) const
+    // The piece is picked first and one tanh read for it, so the shaper needs no branch. The middle
+    // piece is written like the outer ones (knee 0, base 0, span -midScale) with the same results.
+    // For a float or four lanes.
+    template <class F>
+    F shape (F x) const
     {
-        if (x >= posKnee)
-            return posBase - fastTanhOfFinite ((x - posKnee) * posRate) * posSpan;
-        if (x <= -negKnee)
-            return negBase - fastTanhOfFinite ((x + negKnee) * negRate) * negSpan;
-        return fastTanhOfFinite (x * midRate) * midScale;
+        const auto pos = x >= posKnee;
+        const auto neg = (x < posKnee) & (x <= -negKnee);
+        const F knee = pos ? posKnee : pick (neg, -negKnee, 0.0f);
+        const F rate = pos ? posRate : pick (neg, negRate, midRate);
+        const F base = pos ? posBase : pick (neg, negBase, 0.0f);
+        const F span = pos ? posSpan : pick (neg, negSpan, -midScale);
+        return base - fastTanhOfFinite ((x - knee) * rate) * span;
     }
 };
 
