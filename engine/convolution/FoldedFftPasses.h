@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convolution/VectorButterflies.h"
+
 #include <cstdint>
 
 // The folded FFT's loops as inline functions: FoldedFft.cpp builds them for the baseline
@@ -49,6 +51,8 @@ constexpr uint32_t twiddleOffset (uint32_t n, uint32_t span)
 TORVELL_KERNEL_INLINE void forwardRadix2 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
+    if (stageInLanes<true, 2> (re, im, base, length, span, twRe, twIm))
+        return;
     const uint32_t half = span / 2;
     for (uint32_t block = base; block < base + length; block += span)
     {
@@ -71,6 +75,8 @@ TORVELL_KERNEL_INLINE void forwardRadix2 (float* __restrict re, float* __restric
 TORVELL_KERNEL_INLINE void inverseRadix2 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
+    if (stageInLanes<false, 2> (re, im, base, length, span, twRe, twIm))
+        return;
     const uint32_t half = span / 2;
     for (uint32_t block = base; block < base + length; block += span)
     {
@@ -95,6 +101,10 @@ TORVELL_KERNEL_INLINE void inverseRadix2 (float* __restrict re, float* __restric
 TORVELL_KERNEL_INLINE void forwardRadix4 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
+    if (stageInLanes<true, 4> (re, im, base, length, span, twRe, twIm))
+        return;
+    if (span == 4)
+        return fourPointStage<true> (re, im, base, length);
     const uint32_t q = span / 4;
     for (uint32_t block = base; block < base + length; block += span)
     {
@@ -149,6 +159,10 @@ TORVELL_KERNEL_INLINE void forwardRadix4 (float* __restrict re, float* __restric
 TORVELL_KERNEL_INLINE void inverseRadix4 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
+    if (stageInLanes<false, 4> (re, im, base, length, span, twRe, twIm))
+        return;
+    if (span == 4)
+        return fourPointStage<false> (re, im, base, length);
     const uint32_t q = span / 4;
     for (uint32_t block = base; block < base + length; block += span)
     {
