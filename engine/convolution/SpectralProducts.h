@@ -70,19 +70,12 @@ TORVELL_KERNEL_INLINE float dot32 (const float* a, const float* b)
     return ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
 }
 
-// Two 32-tap dot products of the same window: y[0] with taps a0, y[1] with taps a1.
+// Two 32-tap dot products of the same window: y[0] with taps a0, y[1] with taps a1. (Written as
+// one loop over both, the compiler shuffles the taps apart and takes eight times as long.)
 TORVELL_KERNEL_INLINE void dot32Pair (const float* a0, const float* a1, const float* b, float* y)
 {
-    float acc0[8] = {};
-    float acc1[8] = {};
-    for (uint32_t k = 0; k < 32; k += 8)
-        for (uint32_t j = 0; j < 8; ++j)
-        {
-            acc0[j] += a0[k + j] * b[k + j];
-            acc1[j] += a1[k + j] * b[k + j];
-        }
-    y[0] = ((acc0[0] + acc0[4]) + (acc0[2] + acc0[6])) + ((acc0[1] + acc0[5]) + (acc0[3] + acc0[7]));
-    y[1] = ((acc1[0] + acc1[4]) + (acc1[2] + acc1[6])) + ((acc1[1] + acc1[5]) + (acc1[3] + acc1[7]));
+    y[0] = dot32 (a0, b);
+    y[1] = dot32 (a1, b);
 }
 
 } // namespace torvell::spectral
