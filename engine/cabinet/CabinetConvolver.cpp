@@ -80,7 +80,7 @@ void CabinetConvolver::reset()
     staggerOffset = preRoll;
 }
 
-float CabinetConvolver::headOutput (int32_t slot) const
+inline __attribute__ ((always_inline)) float CabinetConvolver::headOutput (int32_t slot) const
 {
     // The newest sample sits at window[32 + blockIndex] and meets h[0] = headTaps[slot][31].
     const float y = shortFft.kernels->dot32 (headTaps[slot], window + blockIndex + 1);
