@@ -10,7 +10,8 @@ namespace torvell
 
 // acc = (acc if accumulate, else 0) + sum over p = first .. last - 1 of
 // ring[(newest - p) mod ringSize] x h[p], bin by bin: the products of a partitioned convolution,
-// newest input spectrum with the first partition.
+// newest input spectrum with the first partition. At most 16 partitions per call (the stages have
+// up to 11).
 template <uint32_t B>
 void sumPartitions (const ConvolutionKernels& kernels, ComplexSpectrum<B>& acc, const ComplexSpectrum<B>* ring,
                     uint64_t ringSize, uint64_t newest, const ComplexSpectrum<B>* h, uint32_t first, uint32_t last,
