@@ -1,4 +1,8 @@
+#include "isa/InstructionSet.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -9,9 +13,20 @@
 #endif
 
 // Runs every benchmark registered in this program with flush-to-zero and denormals-are-zero set,
-// as the plug-in's audio callback runs the engine.
+// as the plug-in's audio callback runs the engine. `--baseline-path` holds every stage to its
+// baseline loops, as on a processor without AVX2 and FMA.
 int main (int argc, char** argv)
 {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp (argv[i], "--baseline-path") == 0)
+            torvell::capInstructionSet (torvell::InstructionSet::baseline);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+
 #if defined(__SSE__)
     _mm_setcsr (_mm_getcsr() | 0x8040u);
 #endif

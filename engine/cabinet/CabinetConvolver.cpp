@@ -1,5 +1,7 @@
 #include "cabinet/CabinetConvolver.h"
 
+#include "convolution/PartitionSum.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -78,14 +80,10 @@ void CabinetConvolver::reset()
     staggerOffset = preRoll;
 }
 
-float CabinetConvolver::headOutput (int32_t slot) const
+inline __attribute__ ((always_inline)) float CabinetConvolver::headOutput (int32_t slot) const
 {
     // The newest sample sits at window[32 + blockIndex] and meets h[0] = headTaps[slot][31].
-    const float* w = window + blockIndex + 1;
-    const float* taps = headTaps[slot];
-    float y = 0.0f;
-    for (uint32_t k = 0; k < cabinetHeadLength; ++k)
-        y += taps[k] * w[k];
+    const float y = shortFft.kernels->dot32 (headTaps[slot], window + blockIndex + 1);
     return y + tailOut[slot][blockIndex];
 }
 
@@ -221,10 +219,8 @@ void CabinetConvolver::blockStep()
 void CabinetConvolver::shortStage (int32_t s)
 {
     const VoiceData& voice = bank.voices[slotVoice[s]];
-    multiply (shortWork, shortRing[shortRingIndex], voice.Hshort[0]);
-    for (uint64_t p = 1; p < cabinetShortPartitionCount; ++p)
-        multiplyAccumulate (shortWork, shortRing[(shortRingIndex + cabinetShortPartitionCount - p) % cabinetShortPartitionCount],
-                            voice.Hshort[p]);
+    sumPartitions (*shortFft.kernels, shortWork, shortRing, cabinetShortPartitionCount, shortRingIndex, voice.Hshort, 0,
+                   cabinetShortPartitionCount, false);
     shortFft.inverse (shortWork.re, shortWork.im);
 
     float u[cabinetShortPartitionSize];
@@ -251,10 +247,8 @@ void CabinetConvolver::longSlice()
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
                 const VoiceData& voice = bank.voices[slotVoice[s]];
-                multiply (longWork[s], longRing[longRingIndex], voice.Hlong[0]);
-                for (uint64_t p = 1; p < 3; ++p)
-                    multiplyAccumulate (longWork[s], longRing[(longRingIndex + longRingSize - p) % longRingSize],
-                                        voice.Hlong[p]);
+                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong, 0, 3,
+                               false);
             }
             break;
         case 2:
@@ -264,9 +258,8 @@ void CabinetConvolver::longSlice()
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
                 const VoiceData& voice = bank.voices[slotVoice[s]];
-                for (uint64_t p = 3; p < cabinetLongPartitionCount; ++p)
-                    multiplyAccumulate (longWork[s], longRing[(longRingIndex + longRingSize - p) % longRingSize],
-                                        voice.Hlong[p]);
+                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong, 3,
+                               cabinetLongPartitionCount, true);
             }
             break;
         default:
@@ -287,9 +280,8 @@ void CabinetConvolver::longSlice()
 void CabinetConvolver::computeLongNow (int32_t s, uint64_t ringEntry, float* dest)
 {
     const VoiceData& voice = bank.voices[slotVoice[s]];
-    multiply (longSyncWork, longRing[ringEntry % longRingSize], voice.Hlong[0]);
-    for (uint64_t p = 1; p < cabinetLongPartitionCount; ++p)
-        multiplyAccumulate (longSyncWork, longRing[(ringEntry + longRingSize - p) % longRingSize], voice.Hlong[p]);
+    sumPartitions (*longFft.kernels, longSyncWork, longRing, longRingSize, ringEntry % longRingSize, voice.Hlong, 0,
+                   cabinetLongPartitionCount, false);
     longFft.inverse (longSyncWork.re, longSyncWork.im);
     longFft.untwistSecondHalf (longSyncWork.re, longSyncWork.im, dest);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convolution/ConvolutionKernels.h"
+
 #include <cstdint>
 
 namespace torvell
@@ -28,6 +30,7 @@ namespace torvell
 //
 // All tables are computed in double precision and stored as floats. They live inline in the
 // caller's record: nothing is allocated, and prepare() is the only place that evaluates cos/sin.
+// prepare() also picks the loops for this processor's instruction set (ConvolutionKernels.h).
 
 constexpr uint32_t maxFoldedFftSize = 1024;
 
@@ -63,13 +66,18 @@ struct FoldedFft
     float twistSin[B] = {}; // sin(pi n / 2B)
     float twiddleRe[B] = {}; // per-stage twiddles Re e^(-2 pi i k j / L), k = 1..3, contiguous by stage
     float twiddleIm[B] = {}; // matching imaginary parts
+    const ConvolutionKernels* kernels = &convolutionKernelsFor (InstructionSet::baseline);
 
-    void prepare() { foldedfft::fillTables (B, twistCos, twistSin, twiddleRe, twiddleIm); }
+    void prepare()
+    {
+        foldedfft::fillTables (B, twistCos, twistSin, twiddleRe, twiddleIm);
+        kernels = &convolutionKernelsFor (chosenInstructionSet());
+    }
 
     // frame: 2B real samples (older half first). Writes the folded, twisted B complex values.
     void foldAndTwist (const float* frame, float* re, float* im) const
     {
-        foldedfft::foldAndTwist (B, twistCos, twistSin, frame, re, im);
+        kernels->foldAndTwist (B, twistCos, twistSin, frame, re, im);
     }
 
     // Fold, twist and forward-transform a 2B-sample frame into a spectrum.
@@ -82,35 +90,35 @@ struct FoldedFft
     // After inverse(): the second half of the 2B-point result, B samples (overlap-save output).
     void untwistSecondHalf (const float* re, const float* im, float* out) const
     {
-        foldedfft::untwistSecondHalf (B, twistCos, twistSin, re, im, out);
+        kernels->untwistSecondHalf (B, twistCos, twistSin, re, im, out);
     }
 
     // After inverse(): the whole 2B-point negacyclic result, first half then second.
     void untwistBothHalves (const float* re, const float* im, float* out) const
     {
-        foldedfft::untwistBothHalves (B, twistCos, twistSin, re, im, out);
+        kernels->untwistBothHalves (B, twistCos, twistSin, re, im, out);
     }
 
-    void forward (float* re, float* im) const { foldedfft::forward (B, twiddleRe, twiddleIm, re, im); }
-    void inverse (float* re, float* im) const { foldedfft::inverse (B, twiddleRe, twiddleIm, re, im); }
+    void forward (float* re, float* im) const { kernels->forward (B, twiddleRe, twiddleIm, re, im); }
+    void inverse (float* re, float* im) const { kernels->inverse (B, twiddleRe, twiddleIm, re, im); }
 
     static uint32_t subTransformCount() { return foldedfft::subTransformCount (B); }
 
     void forwardFirstPass (float* re, float* im) const
     {
-        foldedfft::forwardFirstPass (B, twiddleRe, twiddleIm, re, im);
+        kernels->forwardFirstPass (B, twiddleRe, twiddleIm, re, im);
     }
     void forwardSubTransform (float* re, float* im, uint32_t q) const
     {
-        foldedfft::forwardSubTransform (B, twiddleRe, twiddleIm, re, im, q);
+        kernels->forwardSubTransform (B, twiddleRe, twiddleIm, re, im, q);
     }
     void inverseSubTransform (float* re, float* im, uint32_t q) const
     {
-        foldedfft::inverseSubTransform (B, twiddleRe, twiddleIm, re, im, q);
+        kernels->inverseSubTransform (B, twiddleRe, twiddleIm, re, im, q);
     }
     void inverseLastPass (float* re, float* im) const
     {
-        foldedfft::inverseLastPass (B, twiddleRe, twiddleIm, re, im);
+        kernels->inverseLastPass (B, twiddleRe, twiddleIm, re, im);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "spatial/SpatialStage.h"
 
+#include "convolution/PartitionSum.h"
 #include "spatial/PartitionSpectrum.h"
 
 #include <cstring>
@@ -144,14 +145,8 @@ void SpatialStage<B, P, U, S>::runUnit (uint32_t unit)
     if (unit < firstInverse)
     {
         const uint32_t p = unit - firstProduct;
-        const ComplexSpectrum<B>& x = ring[(ringIndex + P - p) % P];
         for (uint32_t c = 0; c < 2; ++c)
-        {
-            if (p == 0)
-                multiply (work[c], x, partitions[c][p]);
-            else
-                multiplyAccumulate (work[c], x, partitions[c][p]);
-        }
+            sumPartitions (*fft.kernels, work[c], ring, P, ringIndex, partitions[c], p, p + 1, p != 0);
         return;
     }
 

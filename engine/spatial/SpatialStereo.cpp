@@ -1,6 +1,7 @@
 #include "spatial/SpatialStereo.h"
 
 #include "Ramps.h"
+#include "convolution/PartitionSum.h"
 #include "spatial/PartitionSpectrum.h"
 #include "SpatialResponses.h"
 
@@ -98,16 +99,10 @@ void SpatialStereo::process (float& left, float& right)
     history[spatialBlock + i] = left + right;
 
     // The newest sample meets the first tap: window history[i + 1 .. i + 32].
-    const float* window = history + i + 1;
-    float y0 = 0.0f;
-    float y1 = 0.0f;
-    for (uint32_t k = 0; k < spatialBlock; ++k)
-    {
-        y0 += headTaps[0][k] * window[k];
-        y1 += headTaps[1][k] * window[k];
-    }
-    y0 += tailOut[0][i];
-    y1 += tailOut[1][i];
+    float y[2];
+    shortFft.kernels->dot32Pair (headTaps[0], headTaps[1], history + i + 1, y);
+    const float y0 = y[0] + tailOut[0][i];
+    const float y1 = y[1] + tailOut[1][i];
 
     blockIndex = i + 1;
     if (blockIndex >= trigger)
@@ -151,16 +146,13 @@ void SpatialStereo::blockStep()
     longStage.collect (current);
 
     shortRingIndex = (shortRingIndex + 1) % shortPartitions;
-    ComplexSpectrum<spatialBlock>& x = shortRing[shortRingIndex];
-    shortFft.transformFrame (history, x.re, x.im);
+    shortFft.transformFrame (history, shortRing[shortRingIndex].re, shortRing[shortRingIndex].im);
 
     for (uint32_t c = 0; c < 2; ++c)
     {
         ComplexSpectrum<spatialBlock> y;
-        multiply (y, x, shortPartitionSpectra[c][0]);
-        for (uint32_t p = 1; p < shortPartitions; ++p)
-            multiplyAccumulate (y, shortRing[(shortRingIndex + shortPartitions - p) % shortPartitions],
-                                shortPartitionSpectra[c][p]);
+        sumPartitions (*shortFft.kernels, y, shortRing, shortPartitions, shortRingIndex, shortPartitionSpectra[c], 0,
+                       shortPartitions, false);
 
         const float* midPart = mid.dueSegment (c);
         const float* longPart = longStage.dueSegment (c);

@@ -1,6 +1,8 @@
 #include "convolution/ComplexSpectrum.h"
 #include "convolution/FoldedFft.h"
 
+#include "RandomSignal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,16 +39,6 @@ uint32_t binPosition (uint32_t k, uint32_t n)
         radix = 4;
     }
     return position;
-}
-
-std::vector<float> randomSignal (size_t count, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> v (count);
-    for (auto& x : v)
-        x = dist (rng);
-    return v;
 }
 
 double rms (const std::vector<cd>& v)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "isa/InstructionSet.h"
+
+#include <cstdint>
+
+namespace torvell
+{
+
+// The loops of the partitioned convolutions, built once per instruction set. A convolver picks
+// its table when it is prepared; the paths may differ in the last bits (the newer one fuses
+// multiply-adds), each is deterministic.
+struct ConvolutionKernels
+{
+    // The folded transform of FoldedFft.h; n is the transform size.
+    void (*foldAndTwist) (uint32_t n, const float* twistCos, const float* twistSin, const float* frame, float* re,
+                          float* im);
+    void (*untwistSecondHalf) (uint32_t n, const float* twistCos, const float* twistSin, const float* re,
+                               const float* im, float* out);
+    void (*untwistBothHalves) (uint32_t n, const float* twistCos, const float* twistSin, const float* re,
+                               const float* im, float* out);
+    void (*forward) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+    void (*inverse) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+    void (*forwardFirstPass) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+    void (*forwardSubTransform) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q);
+    void (*inverseSubTransform) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q);
+    void (*inverseLastPass) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+
+    // acc = (acc if accumulate, else 0) + sum over p < count of x[p] * h[p], bin by bin; each
+    // spectrum is `bins` real parts followed by `bins` imaginary parts.
+    void (*sumOfProducts) (uint32_t bins, uint32_t count, const float* const* x, const float* const* h, float* accRe,
+                           float* accIm, bool accumulate);
+
+    // 32-tap dot products: one, and two sharing the window b (y[0] with a0, y[1] with a1).
+    float (*dot32) (const float* a, const float* b);
+    void (*dot32Pair) (const float* a0, const float* a1, const float* b, float* y);
+};
+
+// The loops built for the given instruction set (the baseline ones where it is not built in).
+const ConvolutionKernels& convolutionKernelsFor (InstructionSet set);
+
+} // namespace torvell

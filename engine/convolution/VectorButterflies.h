@@ -1,0 +1,253 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define TORVELL_VECTOR_BUTTERFLY_SSE 1
+#else
+#define TORVELL_VECTOR_BUTTERFLY_SSE 0
+#endif
+
+// The butterfly stages of the folded FFT in vector registers. The compiler does not vectorise the
+// plain loops in FoldedFftPasses.h (their four strided outputs defeat its dependence analysis),
+// so the stages whose butterflies come in fours run here: eight or four butterflies j of a block
+// side by side in the compiler's generic vectors (one AVX register, or two or one SSE registers,
+// whichever the function is built for), or, at span 4, four blocks transposed into four SSE
+// registers. The arithmetic of each bin is that of the plain loops, so the baseline results do
+// not change.
+namespace torvell::foldedfft::passes
+{
+
+#define TORVELL_VECTOR_BUTTERFLY_INLINE inline __attribute__ ((always_inline))
+
+// One 4-point block in scalar form; y1 = t1 - i t3 forward, t1 + i t3 inverse.
+template <bool Forward>
+TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointBlock (float* r, float* i)
+{
+    const float t0r = r[0] + r[2], t0i = i[0] + i[2];
+    const float t1r = r[0] - r[2], t1i = i[0] - i[2];
+    const float t2r = r[1] + r[3], t2i = i[1] + i[3];
+    const float t3r = r[1] - r[3], t3i = i[1] - i[3];
+    r[0] = t0r + t2r;
+    i[0] = t0i + t2i;
+    r[2] = t0r - t2r;
+    i[2] = t0i - t2i;
+    if constexpr (Forward)
+    {
+        r[1] = t1r + t3i;
+        i[1] = t1i - t3r;
+        r[3] = t1r - t3i;
+        i[3] = t1i + t3r;
+    }
+    else
+    {
+        r[1] = t1r - t3i;
+        i[1] = t1i + t3r;
+        r[3] = t1r + t3i;
+        i[3] = t1i - t3r;
+    }
+}
+
+// Generic vectors of eight and four floats; the compiler maps them onto the registers it has.
+typedef float FloatLanes8 __attribute__ ((vector_size (32)));
+typedef float FloatLanes4 __attribute__ ((vector_size (16)));
+
+// Vectors pass by reference only: by value, an eight-float vector's calling convention depends on
+// whether the function is built for AVX (all of these are inlined anyway).
+template <typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void loadLanes (V& v, const float* p)
+{
+    std::memcpy (&v, p, sizeof (V));
+}
+
+template <typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void storeLanes (float* p, const V& v)
+{
+    std::memcpy (p, &v, sizeof (V));
+}
+
+// Real and imaginary parts of the same bins from the split arrays, and back.
+template <typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void loadComplex (V& r, V& i, const float* re, const float* im)
+{
+    loadLanes (r, re);
+    loadLanes (i, im);
+}
+
+template <typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void storeComplex (float* re, float* im, const V& r, const V& i)
+{
+    storeLanes (re, r);
+    storeLanes (im, i);
+}
+
+// (r + i im) times (wr + i wi), or times its conjugate.
+template <bool Conjugate, typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void twiddle (V& r, V& i, const V& wr, const V& wi)
+{
+    const V pr = Conjugate ? r * wr + i * wi : r * wr - i * wi;
+    const V pi = Conjugate ? i * wr - r * wi : r * wi + i * wr;
+    r = pr;
+    i = pi;
+}
+
+// The 4-point butterflies of bins a, b, c, d side by side: forward y1 = t1 - i t3, inverse t1 + i t3.
+template <bool Forward, typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointVertical (V& ar, V& ai, V& br, V& bi, V& cr, V& ci, V& dr, V& di)
+{
+    const V t0r = ar + cr, t0i = ai + ci;
+    const V t1r = ar - cr, t1i = ai - ci;
+    const V t2r = br + dr, t2i = bi + di;
+    const V t3r = br - dr, t3i = bi - di;
+    ar = t0r + t2r;
+    ai = t0i + t2i;
+    cr = t0r - t2r;
+    ci = t0i - t2i;
+    br = Forward ? t1r + t3i : t1r - t3i;
+    bi = Forward ? t1i - t3r : t1i + t3r;
+    dr = Forward ? t1r - t3i : t1r + t3i;
+    di = Forward ? t1i + t3r : t1i - t3r;
+}
+
+// One radix-4 stage over the blocks of span L in [base, base + length), the butterflies j in
+// groups of the vector's width (L / 4 a multiple of it). Twiddles: w^j at [j], w^2j at [q + j],
+// w^3j at [2q + j]. Forward: butterflies, then twiddles; inverse: conjugate twiddles first.
+template <bool Forward, typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void radix4Vertical (float* __restrict re, float* __restrict im, uint32_t base,
+                                                     uint32_t length, uint32_t span, const float* __restrict twRe,
+                                                     const float* __restrict twIm)
+{
+    constexpr uint32_t width = sizeof (V) / sizeof (float);
+    const uint32_t q = span / 4;
+    for (uint32_t block = base; block < base + length; block += span)
+        for (uint32_t j = 0; j < q; j += width)
+        {
+            float* r = re + block + j;
+            float* i = im + block + j;
+            V ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i;
+            loadComplex (ar, ai, r, i);
+            loadComplex (br, bi, r + q, i + q);
+            loadComplex (cr, ci, r + 2 * q, i + 2 * q);
+            loadComplex (dr, di, r + 3 * q, i + 3 * q);
+            loadComplex (w1r, w1i, twRe + j, twIm + j);
+            loadComplex (w2r, w2i, twRe + q + j, twIm + q + j);
+            loadComplex (w3r, w3i, twRe + 2 * q + j, twIm + 2 * q + j);
+            if constexpr (! Forward)
+            {
+                twiddle<true> (br, bi, w1r, w1i);
+                twiddle<true> (cr, ci, w2r, w2i);
+                twiddle<true> (dr, di, w3r, w3i);
+            }
+            fourPointVertical<Forward> (ar, ai, br, bi, cr, ci, dr, di);
+            if constexpr (Forward)
+            {
+                twiddle<false> (br, bi, w1r, w1i);
+                twiddle<false> (cr, ci, w2r, w2i);
+                twiddle<false> (dr, di, w3r, w3i);
+            }
+            storeComplex (r, i, ar, ai);
+            storeComplex (r + q, i + q, br, bi);
+            storeComplex (r + 2 * q, i + 2 * q, cr, ci);
+            storeComplex (r + 3 * q, i + 3 * q, dr, di);
+        }
+}
+
+// One radix-2 stage, the butterflies in groups of the vector's width (L / 2 a multiple of it):
+// forward a + b and (a - b) w^j; inverse a + b w^-j and a - b w^-j.
+template <bool Forward, typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void radix2Vertical (float* __restrict re, float* __restrict im, uint32_t base,
+                                                     uint32_t length, uint32_t span, const float* __restrict twRe,
+                                                     const float* __restrict twIm)
+{
+    constexpr uint32_t width = sizeof (V) / sizeof (float);
+    const uint32_t half = span / 2;
+    for (uint32_t block = base; block < base + length; block += span)
+        for (uint32_t j = 0; j < half; j += width)
+        {
+            float* r = re + block + j;
+            float* i = im + block + j;
+            V ar, ai, br, bi, wr, wi;
+            loadComplex (ar, ai, r, i);
+            loadComplex (br, bi, r + half, i + half);
+            loadComplex (wr, wi, twRe + j, twIm + j);
+            if constexpr (Forward)
+            {
+                V dr = ar - br, di = ai - bi;
+                const V sr = ar + br, si = ai + bi;
+                storeComplex (r, i, sr, si);
+                twiddle<false> (dr, di, wr, wi);
+                storeComplex (r + half, i + half, dr, di);
+            }
+            else
+            {
+                twiddle<true> (br, bi, wr, wi);
+                const V dr = ar - br, di = ai - bi, sr = ar + br, si = ai + bi;
+                storeComplex (r + half, i + half, dr, di);
+                storeComplex (r, i, sr, si);
+            }
+        }
+}
+
+// A radix-4 or radix-2 stage at the widest vector that divides the butterflies of a block;
+// false when they come in fewer than four.
+template <bool Forward, uint32_t Radix, typename V>
+TORVELL_VECTOR_BUTTERFLY_INLINE void radixVertical (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
+                                                    const float* twRe, const float* twIm)
+{
+    if constexpr (Radix == 4)
+        radix4Vertical<Forward, V> (re, im, base, length, span, twRe, twIm);
+    else
+        radix2Vertical<Forward, V> (re, im, base, length, span, twRe, twIm);
+}
+
+template <bool Forward, uint32_t Radix>
+TORVELL_VECTOR_BUTTERFLY_INLINE bool stageInLanes (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
+                                                   const float* twRe, const float* twIm)
+{
+    const uint32_t butterflies = span / Radix;
+    if (butterflies % 8 == 0)
+        radixVertical<Forward, Radix, FloatLanes8> (re, im, base, length, span, twRe, twIm);
+    else if (butterflies % 4 == 0)
+        radixVertical<Forward, Radix, FloatLanes4> (re, im, base, length, span, twRe, twIm);
+    return butterflies % 4 == 0;
+}
+
+// The span-4 stage over `length` bins from base (a multiple of 4).
+template <bool Forward>
+TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointStage (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length)
+{
+    uint32_t b = base;
+    const uint32_t end = base + length;
+#if TORVELL_VECTOR_BUTTERFLY_SSE
+    for (; b + 16 <= end; b += 16)
+    {
+        // Row k holds block k; after the transpose register m holds bin m of the four blocks.
+        __m128 r0 = _mm_loadu_ps (re + b), r1 = _mm_loadu_ps (re + b + 4);
+        __m128 r2 = _mm_loadu_ps (re + b + 8), r3 = _mm_loadu_ps (re + b + 12);
+        __m128 i0 = _mm_loadu_ps (im + b), i1 = _mm_loadu_ps (im + b + 4);
+        __m128 i2 = _mm_loadu_ps (im + b + 8), i3 = _mm_loadu_ps (im + b + 12);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        _MM_TRANSPOSE4_PS (i0, i1, i2, i3);
+
+        fourPointVertical<Forward> (r0, i0, r1, i1, r2, i2, r3, i3);
+
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        _MM_TRANSPOSE4_PS (i0, i1, i2, i3);
+        _mm_storeu_ps (re + b, r0);
+        _mm_storeu_ps (re + b + 4, r1);
+        _mm_storeu_ps (re + b + 8, r2);
+        _mm_storeu_ps (re + b + 12, r3);
+        _mm_storeu_ps (im + b, i0);
+        _mm_storeu_ps (im + b + 4, i1);
+        _mm_storeu_ps (im + b + 8, i2);
+        _mm_storeu_ps (im + b + 12, i3);
+    }
+#endif
+    for (; b < end; b += 4)
+        fourPointBlock<Forward> (re + b, im + b);
+}
+
+
+} // namespace torvell::foldedfft::passes

@@ -1,0 +1,87 @@
+#include "convolution/ConvolutionKernels.h"
+
+#include "RandomSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace torvell
+{
+namespace
+{
+
+const ConvolutionKernels& kernels() { return convolutionKernelsFor (chosenInstructionSet()); }
+
+// Bin counts off the chunk size reach the kernel's remainder loop; the convolvers' own sizes
+// (32 with 11 partitions, 256 split 3 + 4) take the chunked one.
+struct ProductsCase
+{
+    uint32_t bins;
+    uint32_t count;
+    bool accumulate;
+};
+
+TEST (ConvolutionKernels, SumOfProductsMatchesDoublePrecisionComplexSums)
+{
+    const ProductsCase cases[] = {
+        { 32, 11, false }, { 256, 3, false }, { 256, 4, true }, { 1024, 1, true }, { 24, 5, true }, { 8, 2, false },
+    };
+    for (const ProductsCase& c : cases)
+    {
+        const auto xs = randomSignal (2 * c.bins * c.count, 11 + c.bins);
+        const auto hs = randomSignal (2 * c.bins * c.count, 12 + c.count);
+        const auto start = randomSignal (2 * c.bins, 13);
+        std::vector<const float*> x, h;
+        for (uint32_t p = 0; p < c.count; ++p)
+        {
+            x.push_back (xs.data() + 2 * c.bins * p);
+            h.push_back (hs.data() + 2 * c.bins * p);
+        }
+        std::vector<float> re (start.begin(), start.begin() + c.bins);
+        std::vector<float> im (start.begin() + c.bins, start.end());
+        kernels().sumOfProducts (c.bins, c.count, x.data(), h.data(), re.data(), im.data(), c.accumulate);
+
+        for (uint32_t k = 0; k < c.bins; ++k)
+        {
+            std::complex<double> want = c.accumulate ? std::complex<double> (start[k], start[c.bins + k]) : 0.0;
+            double scale = std::abs (want);
+            for (uint32_t p = 0; p < c.count; ++p)
+            {
+                const std::complex<double> term = std::complex<double> (x[p][k], x[p][c.bins + k])
+                                                  * std::complex<double> (h[p][k], h[p][c.bins + k]);
+                want += term;
+                scale += std::abs (term);
+            }
+            ASSERT_NEAR (re[k], want.real(), 1.0e-6 * scale) << c.bins << " bins, bin " << k;
+            ASSERT_NEAR (im[k], want.imag(), 1.0e-6 * scale) << c.bins << " bins, bin " << k;
+        }
+    }
+}
+
+TEST (ConvolutionKernels, HeadDotProductsMatchDoublePrecisionSums)
+{
+    const auto a0 = randomSignal (32, 21);
+    const auto a1 = randomSignal (32, 22);
+    const auto b = randomSignal (32, 23);
+    double want[2] = {};
+    double scale[2] = {};
+    for (uint32_t k = 0; k < 32; ++k)
+    {
+        want[0] += double (a0[k]) * double (b[k]);
+        want[1] += double (a1[k]) * double (b[k]);
+        scale[0] += std::fabs (double (a0[k]) * double (b[k]));
+        scale[1] += std::fabs (double (a1[k]) * double (b[k]));
+    }
+    float pair[2];
+    kernels().dot32Pair (a0.data(), a1.data(), b.data(), pair);
+    EXPECT_NEAR (kernels().dot32 (a0.data(), b.data()), want[0], 1.0e-6 * scale[0]);
+    EXPECT_NEAR (pair[0], want[0], 1.0e-6 * scale[0]);
+    EXPECT_NEAR (pair[1], want[1], 1.0e-6 * scale[1]);
+    EXPECT_EQ (pair[0], kernels().dot32 (a0.data(), b.data())) << "the pair is the single product twice";
+}
+
+} // namespace
+} // namespace torvell
