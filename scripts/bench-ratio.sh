@@ -7,7 +7,8 @@
 # TORVELL_BENCH_BASELINE picks the earlier commit, TORVELL_BENCH_ROUNDS the rounds (default 5).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+# Absolute, as the compiler cache takes only an absolute base folder.
+build="$(realpath -m "${1:-$root/build}")"
 commit="${TORVELL_BENCH_BASELINE:-3dcc2fe}"
 rounds="${TORVELL_BENCH_ROUNDS:-5}"
 filter='Chain/(defaults|everything_on)/128$'
