@@ -46,6 +46,7 @@ OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner) : juce::Component
 
 void OskaroPluginEditor::Canvas::paint (juce::Graphics& g)
 {
+    editor.markPainted();
     artworkLayer.draw (g, *this, 0, [this] (juce::Graphics& layer) { paintArtwork (layer); });
 }
 
@@ -198,6 +199,7 @@ void OskaroPluginEditor::paint (juce::Graphics& g)
 
 void OskaroPluginEditor::resized()
 {
+    sizeChanged();
     canvas.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (EditorLayout::designWidth)));
 }
 
@@ -217,6 +219,8 @@ void OskaroPluginEditor::timerCallback()
 {
     for (auto& binding : bindings)
         binding->refresh();
+    if (settleTick())
+        repaint();
 
     if (++ticksSinceShapeCheck < ticksPerShapeCheck)
         return;

@@ -5,6 +5,7 @@
 
 #include "ParameterBinding.h"
 #include "ScaledLayer.h"
+#include "SizeSettling.h"
 
 #include <memory>
 #include <vector>
@@ -12,7 +13,7 @@
 class OskaroAC30SIMTelvaneAudioProcessor;
 
 // The plug-in window: one fixed 1424 x 812 design on a canvas that is scaled to the window width.
-class OskaroPluginEditor : public juce::AudioProcessorEditor, public juce::Timer
+class OskaroPluginEditor : public juce::AudioProcessorEditor, public juce::Timer, public SizeSettling
 {
 public:
     // A rotary control drawn from a film strip of 101 square frames, one per step of its travel.
@@ -131,8 +132,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Moves the controls to their parameters' present values; every tenth tick, for the first
-    // 2 seconds, also puts a window that a host opened at the wrong shape back to the initial size.
+    // Moves the controls to their parameters' present values and repaints a window whose corner
+    // drag has just ended; every tenth tick, for the first 2 seconds, also puts a window that a
+    // host opened at the wrong shape back to the initial size.
     void timerCallback() override;
 
     // Fast enough that a control follows host automation without visible lag.

@@ -73,9 +73,12 @@ protected:
         return std::unique_ptr<Editor> (dynamic_cast<Editor*> (processor.createEditor()));
     }
 
+    // The window at that size once it has settled (a corner drag paints drafts until then).
     static juce::Image screenshot (Editor& editor, int width, int height)
     {
         editor.setSize (width, height);
+        for (int tick = 0; tick < SizeSettling::settleTicks; ++tick)
+            editor.timerCallback();
         return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::RGB);
     }
 
@@ -144,6 +147,45 @@ TEST_F (LookFixture, AWindowRepaintedAfterChangesLooksLikeAFreshOne)
             const auto d = compare (screenshot (*used, c.width, c.height), expected);
             EXPECT_EQ (d.worst, 0) << "paint " << paint << " at " << d.worstAt.x << ", " << d.worstAt.y;
         }
+    }
+}
+// Dragging the corner from full size down to the default: from the second step on, every paint is
+// a quick draft that keeps no copies; once the size has held for the settle ticks, the window is
+// exactly a fresh one again.
+TEST_F (LookFixture, ACornerDragPaintsDraftsThenSettlesToTheProperLook)
+{
+    const auto shown = [] (Editor& editor) {
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::RGB);
+    };
+    auto dragged = open();
+    ASSERT_NE (dragged, nullptr);
+    screenshot (*dragged, 1424, 812);
+
+    dragged->setSize (1200, 684);
+    EXPECT_FALSE (dragged->isSizeChanging()); // one change alone may be the host's, not a drag
+    shown (*dragged);
+    for (const auto& step : { juce::Point<int> (1100, 627), juce::Point<int> (1068, 609) })
+    {
+        dragged->setSize (step.x, step.y);
+        EXPECT_TRUE (dragged->isSizeChanging());
+        shown (*dragged);
+        shown (*dragged);
+        EXPECT_EQ (dragged->scaledImageBytes(), 0u);
+    }
+
+    auto fresh = open();
+    const auto expected = screenshot (*fresh, 1068, 609);
+    EXPECT_GT (compare (shown (*dragged), expected).overTolerance, 0); // a draft, not the proper look
+
+    for (int tick = 1; tick < SizeSettling::settleTicks; ++tick)
+        dragged->timerCallback();
+    EXPECT_TRUE (dragged->isSizeChanging());
+    dragged->timerCallback();
+    EXPECT_FALSE (dragged->isSizeChanging());
+    for (int paint = 0; paint < 2; ++paint)
+    {
+        const auto d = compare (shown (*dragged), expected);
+        EXPECT_EQ (d.worst, 0) << "paint " << paint << " at " << d.worstAt.x << ", " << d.worstAt.y;
     }
 }
 } // namespace
