@@ -47,15 +47,24 @@ OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner) : juce::Component
 void OskaroPluginEditor::Canvas::paint (juce::Graphics& g)
 {
     editor.markPainted();
+    if (! editor.isSizeChanging())
+        backgroundDraft.release();
     artworkLayer.draw (g, *this, 0, [this] (juce::Graphics& layer) { paintArtwork (layer); });
 }
 
 void OskaroPluginEditor::Canvas::paintArtwork (juce::Graphics& g)
 {
     using namespace EditorLayout;
-    g.fillAll (juce::Colours::black);
+    const bool drafting = editor.isSizeChanging();
+    if (! (drafting && editor.background.isValid())) // an opaque draft background covers it all
+        g.fillAll (juce::Colours::black);
     if (editor.background.isValid())
-        g.drawImageAt (editor.background, 0, 0);
+    {
+        if (drafting)
+            paintBackgroundDraft (g);
+        else
+            g.drawImageAt (editor.background, 0, 0);
+    }
     if (editor.topBar.isValid())
         g.drawImage (editor.topBar, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (designWidth), static_cast<float> (topBarHeight)));
     if (editor.logo.isValid())
@@ -85,6 +94,22 @@ void OskaroPluginEditor::Canvas::paintArtwork (juce::Graphics& g)
         g.drawText (rowCaptions[static_cast<size_t> (row)], juce::Rectangle<int> (14, y + 6, 160, 16),
                     juce::Justification::centredLeft, false);
     }
+}
+
+void OskaroPluginEditor::Canvas::paintBackgroundDraft (juce::Graphics& g)
+{
+    using namespace EditorLayout;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::roundToInt (static_cast<float> (designWidth) * scale);
+    const int height = juce::roundToInt (static_cast<float> (designHeight) * scale);
+    const auto draft = backgroundDraft.resized (editor.background, width, height);
+    if (! draft.isValid())
+        return;
+    // Aimed a little past the whole pixel, so that the renderer copies instead of resampling.
+    constexpr float nudge = 1.0f / 32.0f;
+    g.drawImageTransformed (draft, juce::AffineTransform::translation (nudge, nudge)
+                                       .scaled (static_cast<float> (designWidth) / static_cast<float> (width),
+                                                static_cast<float> (designHeight) / static_cast<float> (height)));
 }
 
 OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& processorToEdit)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "NearestDraft.h"
 #include "ParameterBinding.h"
 #include "ScaledLayer.h"
 #include "SizeSettling.h"
@@ -156,9 +157,13 @@ private:
     private:
         // The artwork and lettering, which never change: painted once per scale.
         void paintArtwork (juce::Graphics& g);
+        // The background of a draft, while the corner is dragged: resized to the device pixels at
+        // the nearest source pixel and copied to the screen.
+        void paintBackgroundDraft (juce::Graphics& g);
 
         OskaroPluginEditor& editor;
         ScaledLayer artworkLayer { juce::Image::RGB };
+        NearestDraft backgroundDraft;
     };
 
     void addKnob (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);
