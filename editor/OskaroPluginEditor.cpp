@@ -118,9 +118,10 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
       canvas (*this)
 {
     using namespace EditorLayout;
-    // The knob strip is the largest image by far: it decodes on a helper thread while this one
-    // decodes the others.
+    // The knob strip and the background are nearly nine tenths of the decoding: each decodes on a
+    // helper thread of its own while this one decodes the others.
     EmbeddedImage::prefetch (BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize);
+    EmbeddedImage::prefetch (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
     // Likewise the lettering's glyphs, so the first paint finds them loaded.
     LetteringGlyphs::prepareInBackground();
     background = EmbeddedImage::get (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
