@@ -5,6 +5,7 @@
 #include "EditorPalette.h"
 #include "EmbeddedImage.h"
 #include "LetteringGlyphs.h"
+#include "ParkedArtwork.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -42,7 +43,12 @@ static_assert (std::size (controlSprites) == EditorLayout::controls.size());
 juce::Colour accent (int alpha) { return juce::Colour (EditorPalette::accentColour).withAlpha (static_cast<juce::uint8> (alpha)); }
 } // namespace
 
-OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner) : juce::Component ("Canvas"), editor (owner) {}
+OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner)
+    : juce::Component ("Canvas"), editor (owner), artworkLayer (ParkedArtwork::take())
+{
+}
+
+OskaroPluginEditor::Canvas::~Canvas() { ParkedArtwork::park (std::move (artworkLayer)); }
 
 void OskaroPluginEditor::Canvas::paint (juce::Graphics& g)
 {

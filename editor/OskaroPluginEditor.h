@@ -151,6 +151,7 @@ private:
     {
     public:
         explicit Canvas (OskaroPluginEditor& owner);
+        ~Canvas() override;
         void paint (juce::Graphics& g) override;
         std::size_t layerBytes() const noexcept { return artworkLayer.bytes(); }
 
@@ -162,7 +163,7 @@ private:
         void paintBackgroundDraft (juce::Graphics& g);
 
         OskaroPluginEditor& editor;
-        ScaledLayer artworkLayer { juce::Image::RGB };
+        ScaledLayer artworkLayer; // taken over from the window closed last, if any
         NearestDraft backgroundDraft;
     };
 

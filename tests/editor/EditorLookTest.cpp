@@ -188,4 +188,24 @@ TEST_F (LookFixture, ACornerDragPaintsDraftsThenSettlesToTheProperLook)
         EXPECT_EQ (d.worst, 0) << "paint " << paint << " at " << d.worstAt.x << ", " << d.worstAt.y;
     }
 }
+// A window closed and opened again at the same scale: the new one starts from the copy of the
+// artwork the old one left, and must look exactly as the old one did.
+TEST_F (LookFixture, AWindowReopenedAtTheSameScaleStartsFromTheCopyTheLastOneLeft)
+{
+    const auto reference = juce::ImageFileFormat::loadFrom (referenceFile ("editor_75.png"));
+    ASSERT_TRUE (reference.isValid());
+    {
+        auto closed = open();
+        ASSERT_NE (closed, nullptr);
+        screenshot (*closed, 1068, 609);
+        screenshot (*closed, 1068, 609); // the second paint at a scale makes the copies
+    }
+
+    auto reopened = open();
+    ASSERT_NE (reopened, nullptr);
+    const auto shown = screenshot (*reopened, 1068, 609);
+    EXPECT_GT (reopened->scaledImageBytes(), 0u); // a first paint makes no copy of its own
+    const auto d = compare (shown, reference);
+    EXPECT_EQ (d.worst, 0) << "at " << d.worstAt.x << ", " << d.worstAt.y;
+}
 } // namespace
