@@ -1,5 +1,6 @@
 #include "EmbeddedImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -43,6 +44,28 @@ struct Decoding
     juce::WaitableEvent done;
 };
 
+// Holds a reference to each decoded image, which keeps it in the image cache.
+class KeptImages : public juce::DeletedAtShutdown
+{
+public:
+    ~KeptImages() override { clearSingletonInstance(); }
+
+    std::vector<juce::Image> images;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (KeptImages)
+};
+
+JUCE_IMPLEMENT_SINGLETON (KeptImages)
+
+juce::Image kept (const juce::Image& image)
+{
+    auto& images = KeptImages::getInstance()->images;
+    const auto samePixels = [&image] (const juce::Image& k) { return k.getPixelData() == image.getPixelData(); };
+    if (image.isValid() && std::none_of (images.begin(), images.end(), samePixels))
+        images.push_back (image);
+    return image;
+}
+
 std::vector<std::shared_ptr<Decoding>>& underWay()
 {
     static std::vector<std::shared_ptr<Decoding>> jobs;
@@ -82,7 +105,13 @@ juce::Image EmbeddedImage::get (const char* data, int size)
             const auto image = (*job)->image;
             juce::ImageCache::addImageToCache (image, cacheKey (twin));
             jobs.erase (job);
-            return image;
+            return kept (image);
         }
-    return juce::ImageCache::getFromMemory (twin, size);
+    return kept (juce::ImageCache::getFromMemory (twin, size));
+}
+
+void EmbeddedImage::forgetDecoded()
+{
+    KeptImages::deleteInstance();
+    juce::ImageCache::releaseUnusedImages();
 }

@@ -5,6 +5,7 @@
 #include "EditorPalette.h"
 #include "EmbeddedImage.h"
 #include "LetteringGlyphs.h"
+#include "ParkedArtwork.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -42,19 +43,34 @@ static_assert (std::size (controlSprites) == EditorLayout::controls.size());
 juce::Colour accent (int alpha) { return juce::Colour (EditorPalette::accentColour).withAlpha (static_cast<juce::uint8> (alpha)); }
 } // namespace
 
-OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner) : juce::Component ("Canvas"), editor (owner) {}
+OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner)
+    : juce::Component ("Canvas"), editor (owner), artworkLayer (ParkedArtwork::take())
+{
+}
+
+OskaroPluginEditor::Canvas::~Canvas() { ParkedArtwork::park (std::move (artworkLayer)); }
 
 void OskaroPluginEditor::Canvas::paint (juce::Graphics& g)
 {
+    editor.markPainted();
+    if (! editor.isSizeChanging())
+        backgroundDraft.release();
     artworkLayer.draw (g, *this, 0, [this] (juce::Graphics& layer) { paintArtwork (layer); });
 }
 
 void OskaroPluginEditor::Canvas::paintArtwork (juce::Graphics& g)
 {
     using namespace EditorLayout;
-    g.fillAll (juce::Colours::black);
+    const bool drafting = editor.isSizeChanging();
+    if (! (drafting && editor.background.isValid())) // an opaque draft background covers it all
+        g.fillAll (juce::Colours::black);
     if (editor.background.isValid())
-        g.drawImageAt (editor.background, 0, 0);
+    {
+        if (drafting)
+            paintBackgroundDraft (g);
+        else
+            g.drawImageAt (editor.background, 0, 0);
+    }
     if (editor.topBar.isValid())
         g.drawImage (editor.topBar, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (designWidth), static_cast<float> (topBarHeight)));
     if (editor.logo.isValid())
@@ -86,15 +102,32 @@ void OskaroPluginEditor::Canvas::paintArtwork (juce::Graphics& g)
     }
 }
 
+void OskaroPluginEditor::Canvas::paintBackgroundDraft (juce::Graphics& g)
+{
+    using namespace EditorLayout;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::roundToInt (static_cast<float> (designWidth) * scale);
+    const int height = juce::roundToInt (static_cast<float> (designHeight) * scale);
+    const auto draft = backgroundDraft.resized (editor.background, width, height);
+    if (! draft.isValid())
+        return;
+    // Aimed a little past the whole pixel, so that the renderer copies instead of resampling.
+    constexpr float nudge = 1.0f / 32.0f;
+    g.drawImageTransformed (draft, juce::AffineTransform::translation (nudge, nudge)
+                                       .scaled (static_cast<float> (designWidth) / static_cast<float> (width),
+                                                static_cast<float> (designHeight) / static_cast<float> (height)));
+}
+
 OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit),
       pluginProcessor (processorToEdit),
       canvas (*this)
 {
     using namespace EditorLayout;
-    // The knob strip is the largest image by far: it decodes on a helper thread while this one
-    // decodes the others.
+    // The knob strip and the background are nearly nine tenths of the decoding: each decodes on a
+    // helper thread of its own while this one decodes the others.
     EmbeddedImage::prefetch (BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize);
+    EmbeddedImage::prefetch (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
     // Likewise the lettering's glyphs, so the first paint finds them loaded.
     LetteringGlyphs::prepareInBackground();
     background = EmbeddedImage::get (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
@@ -198,6 +231,7 @@ void OskaroPluginEditor::paint (juce::Graphics& g)
 
 void OskaroPluginEditor::resized()
 {
+    sizeChanged();
     canvas.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (EditorLayout::designWidth)));
 }
 
@@ -217,6 +251,8 @@ void OskaroPluginEditor::timerCallback()
 {
     for (auto& binding : bindings)
         binding->refresh();
+    if (settleTick())
+        repaint();
 
     if (++ticksSinceShapeCheck < ticksPerShapeCheck)
         return;

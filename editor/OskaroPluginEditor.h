@@ -3,8 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "NearestDraft.h"
 #include "ParameterBinding.h"
 #include "ScaledLayer.h"
+#include "SizeSettling.h"
 
 #include <memory>
 #include <vector>
@@ -12,7 +14,7 @@
 class OskaroAC30SIMTelvaneAudioProcessor;
 
 // The plug-in window: one fixed 1424 x 812 design on a canvas that is scaled to the window width.
-class OskaroPluginEditor : public juce::AudioProcessorEditor, public juce::Timer
+class OskaroPluginEditor : public juce::AudioProcessorEditor, public juce::Timer, public SizeSettling
 {
 public:
     // A rotary control drawn from a film strip of 101 square frames, one per step of its travel.
@@ -131,8 +133,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Moves the controls to their parameters' present values; every tenth tick, for the first
-    // 2 seconds, also puts a window that a host opened at the wrong shape back to the initial size.
+    // Moves the controls to their parameters' present values and repaints a window whose corner
+    // drag has just ended; every tenth tick, for the first 2 seconds, also puts a window that a
+    // host opened at the wrong shape back to the initial size.
     void timerCallback() override;
 
     // Fast enough that a control follows host automation without visible lag.
@@ -148,15 +151,20 @@ private:
     {
     public:
         explicit Canvas (OskaroPluginEditor& owner);
+        ~Canvas() override;
         void paint (juce::Graphics& g) override;
         std::size_t layerBytes() const noexcept { return artworkLayer.bytes(); }
 
     private:
         // The artwork and lettering, which never change: painted once per scale.
         void paintArtwork (juce::Graphics& g);
+        // The background of a draft, while the corner is dragged: resized to the device pixels at
+        // the nearest source pixel and copied to the screen.
+        void paintBackgroundDraft (juce::Graphics& g);
 
         OskaroPluginEditor& editor;
-        ScaledLayer artworkLayer { juce::Image::RGB };
+        ScaledLayer artworkLayer; // taken over from the window closed last, if any
+        NearestDraft backgroundDraft;
     };
 
     void addKnob (const juce::String& parameterId, const juce::String& caption, juce::Image sprite, int row, int column);

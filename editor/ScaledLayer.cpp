@@ -1,5 +1,7 @@
 #include "ScaledLayer.h"
 
+#include "SizeSettling.h"
+
 #include <cmath>
 
 namespace
@@ -25,6 +27,14 @@ Placement placementOf (juce::Graphics& g, const juce::Component& owner)
 
 ScaledLayer::Route ScaledLayer::route (juce::Graphics& g, const juce::Component& owner, int contentKey)
 {
+    // A draft is no view worth keeping: the first paint after the size settles draws properly.
+    if (const auto* window = owner.findParentComponentOfClass<SizeSettling>(); window != nullptr && window->isSizeChanging())
+    {
+        viewSeen = false;
+        image = {};
+        return Route::draft;
+    }
+
     const auto placement = placementOf (g, owner);
     const juce::Point<float> ownerSize (static_cast<float> (owner.getWidth()), static_cast<float> (owner.getHeight()));
     if (viewSeen && contentKey == key && placement.scale == scale && placement.fraction == fraction && ownerSize == size)

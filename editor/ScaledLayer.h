@@ -11,7 +11,8 @@
 // same scale and content is a plain copy. The first paint at a new scale, position or content
 // draws straight to the screen and drops the old copy; the copy is made when that same view is
 // painted again. So a window being resized, or a knob being turned, pays for no copy it would
-// throw away at once.
+// throw away at once. While the corner of the owner's window is being dragged (SizeSettling), each
+// paint is a draft: straight from the artwork, resampled to the nearest pixel.
 class ScaledLayer
 {
 public:
@@ -24,6 +25,13 @@ public:
     {
         switch (route (g, owner, contentKey))
         {
+            case Route::draft:
+            {
+                const juce::Graphics::ScopedSaveState state (g);
+                g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                paintContent (g);
+                return;
+            }
             case Route::direct:
                 paintContent (g);
                 return;
@@ -43,7 +51,7 @@ public:
     std::size_t bytes() const;
 
 private:
-    enum class Route { direct, newCopy, copy };
+    enum class Route { draft, direct, newCopy, copy };
 
     Route route (juce::Graphics& g, const juce::Component& owner, int contentKey);
     std::unique_ptr<juce::Graphics> beginCopy();

@@ -1,6 +1,7 @@
 // The editor on a real desktop window, painted through the window system as a host shows it:
 // opening it (construction, then the first paint reaching the screen), a full repaint, a knob
-// being dragged and a resize by the corner, at the default 75 % and at 100 % of the design size.
+// being dragged, a resize by the corner and the repaint when the corner is let go, at the default
+// 75 % and at 100 % of the design size.
 // Each figure is reported in wall and CPU time; the first open in a process runs in a child.
 
 #include "DesktopHost.h"
@@ -27,13 +28,22 @@ struct PhaseTotals
     double wallMs = 0.0;
     double cpuMs = 0.0;
     double worstWallMs = 0.0;
+    double worstCpuMs = 0.0;
 
     void add (const PhaseClock& clock)
     {
         const double wall = clock.wallMs();
+        const double cpu = clock.cpuMs();
         wallMs += wall;
-        cpuMs += clock.cpuMs();
+        cpuMs += cpu;
         worstWallMs = juce::jmax (worstWallMs, wall);
+        worstCpuMs = juce::jmax (worstCpuMs, cpu);
+    }
+
+    void reportWorst (benchmark::State& state, const std::string& name) const
+    {
+        state.counters["worst_" + name + "_wall_ms"] = worstWallMs;
+        state.counters["worst_" + name + "_cpu_ms"] = worstCpuMs;
     }
 
     void report (benchmark::State& state, const std::string& name) const
@@ -59,7 +69,7 @@ struct DesktopRig
     }
 };
 
-// A later open: construction, then the first paint on the desktop.
+// A later open: construction, then the first paint on the desktop (the images still decoded).
 void desktopOpen (benchmark::State& state)
 {
     DesktopRig rig;
@@ -197,7 +207,45 @@ void desktopResize (benchmark::State& state)
         state.SetIterationTime (clock.wallMs() * 1.0e-3);
     }
     frame.report (state, "frame");
-    state.counters["worst_frame_wall_ms"] = frame.worstWallMs;
+    frame.reportWorst (state, "frame");
+}
+
+// The corner let go: a short drag to a new size, then the timer ticks until the size has held, and
+// the window repaints properly at the size the drag ended at. Only that repaint is timed.
+void desktopResizeSettle (benchmark::State& state)
+{
+    DesktopRig rig;
+    auto editor = rig.open (75);
+    auto* window = dynamic_cast<OskaroPluginEditor*> (editor.get());
+    if (window == nullptr)
+    {
+        state.SkipWithError ("the designed editor is not in this build");
+        return;
+    }
+    DesktopHost host (*editor);
+    host.flushToScreen();
+
+    PhaseTotals repaint;
+    int width = 712;
+    for (auto _ : state)
+    {
+        width = 712 + (width - 712 + 97) % (1780 - 12 - 712); // sizes spread over the whole range
+        for (const int step : { 0, 12 })
+        {
+            editor->setBoundsConstrained ({ 0, 0, width + step, 1015 });
+            host.flushToScreen();
+        }
+        for (int tick = 1; tick < SizeSettling::settleTicks; ++tick)
+            window->timerCallback();
+
+        const PhaseClock clock;
+        window->timerCallback();
+        host.flushToScreen();
+        repaint.add (clock);
+        state.SetIterationTime (clock.wallMs() * 1.0e-3);
+    }
+    repaint.report (state, "repaint");
+    repaint.reportWorst (state, "repaint");
 }
 
 void percents (benchmark::internal::Benchmark* b) { b->Arg (75)->Arg (100)->UseManualTime()->Unit (benchmark::kMillisecond); }
@@ -207,6 +255,7 @@ BENCHMARK (desktopOpen)->Name ("Editor/desktop_open")->Apply (percents);
 BENCHMARK (desktopFullRepaint)->Name ("Editor/desktop_full_repaint")->Apply (percents);
 BENCHMARK (desktopKnobDrag)->Name ("Editor/desktop_knob_drag")->Apply (percents);
 BENCHMARK (desktopResize)->Name ("Editor/desktop_resize")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (180);
+BENCHMARK (desktopResizeSettle)->Name ("Editor/desktop_resize_settle")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (40);
 
 } // namespace
 

@@ -73,9 +73,12 @@ protected:
         return std::unique_ptr<Editor> (dynamic_cast<Editor*> (processor.createEditor()));
     }
 
+    // The window at that size once it has settled (a corner drag paints drafts until then).
     static juce::Image screenshot (Editor& editor, int width, int height)
     {
         editor.setSize (width, height);
+        for (int tick = 0; tick < SizeSettling::settleTicks; ++tick)
+            editor.timerCallback();
         return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::RGB);
     }
 
@@ -145,5 +148,64 @@ TEST_F (LookFixture, AWindowRepaintedAfterChangesLooksLikeAFreshOne)
             EXPECT_EQ (d.worst, 0) << "paint " << paint << " at " << d.worstAt.x << ", " << d.worstAt.y;
         }
     }
+}
+// Dragging the corner from full size down to the default: from the second step on, every paint is
+// a quick draft that keeps no copies; once the size has held for the settle ticks, the window is
+// exactly a fresh one again.
+TEST_F (LookFixture, ACornerDragPaintsDraftsThenSettlesToTheProperLook)
+{
+    const auto shown = [] (Editor& editor) {
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::RGB);
+    };
+    auto dragged = open();
+    ASSERT_NE (dragged, nullptr);
+    screenshot (*dragged, 1424, 812);
+
+    dragged->setSize (1200, 684);
+    EXPECT_FALSE (dragged->isSizeChanging()); // one change alone may be the host's, not a drag
+    shown (*dragged);
+    for (const auto& step : { juce::Point<int> (1100, 627), juce::Point<int> (1068, 609) })
+    {
+        dragged->setSize (step.x, step.y);
+        EXPECT_TRUE (dragged->isSizeChanging());
+        shown (*dragged);
+        shown (*dragged);
+        EXPECT_EQ (dragged->scaledImageBytes(), 0u);
+    }
+
+    auto fresh = open();
+    const auto expected = screenshot (*fresh, 1068, 609);
+    EXPECT_GT (compare (shown (*dragged), expected).overTolerance, 0); // a draft, not the proper look
+
+    for (int tick = 1; tick < SizeSettling::settleTicks; ++tick)
+        dragged->timerCallback();
+    EXPECT_TRUE (dragged->isSizeChanging());
+    dragged->timerCallback();
+    EXPECT_FALSE (dragged->isSizeChanging());
+    for (int paint = 0; paint < 2; ++paint)
+    {
+        const auto d = compare (shown (*dragged), expected);
+        EXPECT_EQ (d.worst, 0) << "paint " << paint << " at " << d.worstAt.x << ", " << d.worstAt.y;
+    }
+}
+// A window closed and opened again at the same scale: the new one starts from the copy of the
+// artwork the old one left, and must look exactly as the old one did.
+TEST_F (LookFixture, AWindowReopenedAtTheSameScaleStartsFromTheCopyTheLastOneLeft)
+{
+    const auto reference = juce::ImageFileFormat::loadFrom (referenceFile ("editor_75.png"));
+    ASSERT_TRUE (reference.isValid());
+    {
+        auto closed = open();
+        ASSERT_NE (closed, nullptr);
+        screenshot (*closed, 1068, 609);
+        screenshot (*closed, 1068, 609); // the second paint at a scale makes the copies
+    }
+
+    auto reopened = open();
+    ASSERT_NE (reopened, nullptr);
+    const auto shown = screenshot (*reopened, 1068, 609);
+    EXPECT_GT (reopened->scaledImageBytes(), 0u); // a first paint makes no copy of its own
+    const auto d = compare (shown, reference);
+    EXPECT_EQ (d.worst, 0) << "at " << d.worstAt.x << ", " << d.worstAt.y;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "EmbeddedImage.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,31 @@ TEST (EmbeddedImages, KnobSymbolNamesTheFileDirectly)
     const auto direct = juce::ImageCache::getFromMemory (BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize);
     EXPECT_EQ (direct.getWidth(), 133);
     EXPECT_EQ (direct.getHeight(), 13433);
+}
+
+// A window opened long after the last one closed must not decode again: the image cache alone
+// drops what no window holds, so the editor keeps its decoded images until told to forget them.
+TEST (EmbeddedImages, StayDecodedAfterTheCacheLetsGoUntilForgotten)
+{
+    struct FreedWatch : juce::ImagePixelData::Listener
+    {
+        bool freed = false;
+        void imageDataChanged (juce::ImagePixelData*) override {}
+        void imageDataBeingDeleted (juce::ImagePixelData*) override { freed = true; }
+    } watch;
+
+    const auto topBar = [] { return EmbeddedImage::get (BinaryData::top_bar_png, BinaryData::top_bar_pngSize); };
+    juce::ImagePixelData* pixels = topBar().getPixelData();
+    ASSERT_NE (pixels, nullptr);
+    pixels->listeners.add (&watch);
+
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_FALSE (watch.freed);
+    EXPECT_EQ (topBar().getPixelData(), pixels);
+
+    EmbeddedImage::forgetDecoded();
+    EXPECT_TRUE (watch.freed);
+    if (! watch.freed)
+        pixels->listeners.remove (&watch);
+    EXPECT_TRUE (topBar().isValid());
 }

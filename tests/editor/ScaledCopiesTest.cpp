@@ -7,7 +7,8 @@
 
 // The copies of the artwork made at the window's scale: one set for the scale in use, about as
 // large as the window itself, made when a scale is painted a second time and dropped when the
-// scale changes.
+// scale changes. These are the copies of a settled window: the size has held long enough for a
+// corner drag to have ended.
 namespace
 {
 TEST (ScaledCopies, OneSetForTheScaleInUseDroppedWhenTheScaleChanges)
@@ -19,6 +20,8 @@ TEST (ScaledCopies, OneSetForTheScaleInUseDroppedWhenTheScaleChanges)
 
     const auto paintedAt = [&editor] (int width, int height) {
         editor->setSize (width, height);
+        for (int tick = 0; tick < SizeSettling::settleTicks; ++tick)
+            editor->timerCallback();
         editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         return editor->scaledImageBytes();
     };

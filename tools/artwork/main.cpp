@@ -2,6 +2,7 @@
 // Deterministic: running it again reproduces the committed PNGs byte for byte.
 #include "EditorLayout.h"
 #include "Painters.h"
+#include "PngEncoder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,10 +12,8 @@ namespace
 {
 bool writePng (const juce::Image& image, const juce::File& file)
 {
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return out.openedOk() && png.writeImageToStream (image, out);
+    const auto png = encodePng (image);
+    return ! png.isEmpty() && file.replaceWithData (png.getData(), png.getSize());
 }
 
 juce::String spriteFileName (const EditorLayout::ControlSpec& control)

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Writes the interface images as PNG for an editor that decodes them whenever a process first
+// opens a window. Every row is stored unfiltered: undoing the predictive row filters (Paeth most
+// of all, but even "up" is a pass over every byte) was a large part of decoding them. Packed at
+// zlib's highest level the files grow by a tenth in all. The rows hold the same straight (not
+// premultiplied) colour that the framework's own writer stores, so the decoded pixels are as
+// before.
+juce::MemoryBlock encodePng (const juce::Image& image);
