@@ -1,5 +1,7 @@
 #include "booster/TransistorStage.h"
 
+#include "booster/CollectorVoltageCurve.h"
+
 #include <cmath>
 
 namespace torvell
@@ -26,6 +28,7 @@ TransistorStage::TransistorStage()
 void TransistorStage::prepare (double modelRate)
 {
     fs4 = modelRate;
+    shelfCells = CollectorFromShelf::cells();
     for (int v = 0; v < 2; ++v)
     {
         for (int j = 0; j < InputResistanceTable::size; ++j)

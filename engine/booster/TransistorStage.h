@@ -1,8 +1,8 @@
 #pragma once
 
-#include "booster/BaseCurrentCurve.h"
-#include "booster/CollectorVoltageCurve.h"
+#include "booster/CollectorFromShelf.h"
 #include "booster/InputResistanceTable.h"
+#include "booster/TableLookup.h"
 #include "oversampling/Oversampler4x.h"
 
 namespace torvell
@@ -30,6 +30,8 @@ struct TransistorStage
     double emitterRest[2] = {};
     double emitterFromBase[2] = {};
     double emitterFromCollector[2] = {};
+    // The base current and collector voltage against the shelf output, shared by every stage.
+    const CollectorFromShelf::Cell* shelfCells = nullptr;
 
     double vCap = 0.0;
     double vIn = 0.0;
@@ -98,8 +100,10 @@ struct TransistorStage
         vDrive = in - (vEmitter - vEmitter0) * emitterFeedback;
         shelfLow = shelfLowGain[v] * vDrive + shelfPole[v] * shelfLow;
 
-        iBase = BaseCurrentCurve::at (vShelf);
-        vCollector = CollectorVoltageCurve::at (iBase);
+        // Both read from vShelf side by side: the emitter loop waits on one table read, not two.
+        const CollectorFromShelf::Reading reading = CollectorFromShelf::read (shelfCells, vShelf);
+        iBase = reading.baseCurrent;
+        vCollector = reading.collector;
         // vEmitter moves by emitterCoef towards emitterVoltageFor (vCollector, iBase).
         const double emitterRestNow = emitterKeep[v] * vEmitter + emitterRest[v] + emitterFromBase[v] * iBase;
         vEmitter = emitterRestNow - emitterFromCollector[v] * vCollector;

@@ -1,4 +1,5 @@
 #include "booster/BaseCurrentCurve.h"
+#include "booster/CollectorFromShelf.h"
 #include "booster/CollectorVoltageCurve.h"
 #include "booster/InputResistanceTable.h"
 
@@ -91,6 +92,26 @@ TEST (CollectorVoltageCurve, EndsRestingPointAndClamps)
     }
 }
 
+// The composed reading against the two curves read one after the other: the base current the
+// same to the bit, the collector voltage to rounding, through every cell, bend and clamp.
+TEST (CollectorFromShelf, MatchesTheCurvesReadInSeries)
+{
+    const CollectorFromShelf::Cell* cells = CollectorFromShelf::cells();
+    for (double e = -1.1; e <= 1.1; e += 1.0e-6)
+    {
+        const CollectorFromShelf::Reading r = CollectorFromShelf::read (cells, e);
+        const double current = BaseCurrentCurve::at (e);
+        ASSERT_EQ (r.baseCurrent, current) << "e = " << e;
+        ASSERT_NEAR (r.collector, CollectorVoltageCurve::at (current), 1.0e-12) << "e = " << e;
+    }
+    for (double e : { -5.0, -1.0000000000000009, -0.02, -0.0015, 0.0, 0.0015, 0.02, 1.0000000000000009, 5.0 })
+    {
+        const CollectorFromShelf::Reading r = CollectorFromShelf::read (cells, e);
+        EXPECT_EQ (r.baseCurrent, BaseCurrentCurve::at (e)) << "e = " << e;
+        EXPECT_EQ (r.collector, CollectorVoltageCurve::at (r.baseCurrent)) << "e = " << e;
+    }
+}
+
 // Typing errors in the data tables would break their monotone shapes.
 TEST (InputResistanceTable, FallsFromRowToRow)
 {
@@ -106,6 +127,8 @@ TEST (BoosterCurves, NonFiniteArgumentsStayInsideTheTables)
     {
         EXPECT_TRUE (std::isfinite (BaseCurrentCurve::at (v)));
         EXPECT_TRUE (std::isfinite (CollectorVoltageCurve::at (v)));
+        const CollectorFromShelf::Reading r = CollectorFromShelf::read (CollectorFromShelf::cells(), v);
+        EXPECT_TRUE (std::isfinite (r.baseCurrent) && std::isfinite (r.collector));
     }
 }
 
