@@ -2,6 +2,8 @@
 
 #include "BaseCurrentCurveData.h"
 
+#include <iterator>
+
 namespace torvell
 {
 
@@ -12,12 +14,17 @@ struct BaseCurrentCurve
     static constexpr double span = 1.0000000000000009;
 
     // The five sub-tables' rows in one sequence, each shared end row counted once.
+    static constexpr int farNegativeRows = static_cast<int> (std::size (resources::baseCurrentFarNegative));
+    static constexpr int nearNegativeRows = static_cast<int> (std::size (resources::baseCurrentNearNegative));
+    static constexpr int centreRows = static_cast<int> (std::size (resources::baseCurrentCentre));
+    static constexpr int nearPositiveRows = static_cast<int> (std::size (resources::baseCurrentNearPositive));
+    static constexpr int farPositiveRows = static_cast<int> (std::size (resources::baseCurrentFarPositive));
     static constexpr int farNegativeRow = 0;
-    static constexpr int nearNegativeRow = farNegativeRow + 137;
-    static constexpr int centreRow = nearNegativeRow + 43;
-    static constexpr int nearPositiveRow = centreRow + 128;
-    static constexpr int farPositiveRow = nearPositiveRow + 43;
-    static constexpr int rowCount = farPositiveRow + 161;
+    static constexpr int nearNegativeRow = farNegativeRow + farNegativeRows - 1;
+    static constexpr int centreRow = nearNegativeRow + nearNegativeRows - 1;
+    static constexpr int nearPositiveRow = centreRow + centreRows - 1;
+    static constexpr int farPositiveRow = nearPositiveRow + nearPositiveRows - 1;
+    static constexpr int rowCount = farPositiveRow + farPositiveRows;
 
     // A drive voltage as a row of that sequence and the fraction of the way to the next row.
     struct Point
@@ -36,16 +43,16 @@ struct BaseCurrentCurve
         if (e <= -span)
             return { farNegativeRow, 0.0 };
         if (e < -0.02)
-            return within (farNegativeRow, 138, (e + span) * 139.79591836734681);
+            return within (farNegativeRow, farNegativeRows, (e + span) * 139.79591836734681);
         if (e < -0.0015)
-            return within (nearNegativeRow, 44, (e + 0.02) * nearRowsPerVolt);
+            return within (nearNegativeRow, nearNegativeRows, (e + 0.02) * nearRowsPerVolt);
         if (e <= 0.0015)
             return e >= 0.0015 ? Point { nearPositiveRow, 0.0 }
-                               : within (centreRow, 129, (e + 0.0015) * 42666.666666666664);
+                               : within (centreRow, centreRows, (e + 0.0015) * 42666.666666666664);
         if (e <= 0.02)
-            return within (nearPositiveRow, 44, (e - 0.0015) * nearRowsPerVolt);
+            return within (nearPositiveRow, nearPositiveRows, (e - 0.0015) * nearRowsPerVolt);
         if (e < span)
-            return within (farPositiveRow, 161, (e - 0.02) * 163.26530612244883);
+            return within (farPositiveRow, farPositiveRows, (e - 0.02) * 163.26530612244883);
         // Also reached by NaN, which fails every test above.
         return { rowCount - 1, 0.0 };
     }

@@ -47,161 +47,36 @@ constexpr uint32_t twiddleOffset (uint32_t n, uint32_t span)
     return offset;
 }
 
-// One radix-2 decimation-in-frequency stage over the blocks of span L in [base, base + length).
+// The butterfly stages, decimation in frequency, over the blocks of span L in [base, base + length):
+// the forward radix-2 and radix-4 stages apply their twiddles after the butterflies, the inverse
+// ones the conjugate twiddles before. Radix-4 twiddles: w^j at [j], w^2j at [q + j], w^3j at
+// [2q + j]; the final span-4 stage has none.
 TORVELL_KERNEL_INLINE void forwardRadix2 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
-    if (stageInLanes<true, 2> (re, im, base, length, span, twRe, twIm))
-        return;
-    const uint32_t half = span / 2;
-    for (uint32_t block = base; block < base + length; block += span)
-    {
-        float* ar = re + block;
-        float* ai = im + block;
-        float* br = ar + half;
-        float* bi = ai + half;
-        for (uint32_t j = 0; j < half; ++j)
-        {
-            const float dr = ar[j] - br[j];
-            const float di = ai[j] - bi[j];
-            ar[j] += br[j];
-            ai[j] += bi[j];
-            br[j] = dr * twRe[j] - di * twIm[j];
-            bi[j] = dr * twIm[j] + di * twRe[j];
-        }
-    }
+    stageInLanes<true, 2> (re, im, base, length, span, twRe, twIm);
 }
 
 TORVELL_KERNEL_INLINE void inverseRadix2 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
-    if (stageInLanes<false, 2> (re, im, base, length, span, twRe, twIm))
-        return;
-    const uint32_t half = span / 2;
-    for (uint32_t block = base; block < base + length; block += span)
-    {
-        float* ar = re + block;
-        float* ai = im + block;
-        float* br = ar + half;
-        float* bi = ai + half;
-        for (uint32_t j = 0; j < half; ++j)
-        {
-            // b times the conjugate twiddle, then the 2-point butterfly.
-            const float tr = br[j] * twRe[j] + bi[j] * twIm[j];
-            const float ti = bi[j] * twRe[j] - br[j] * twIm[j];
-            br[j] = ar[j] - tr;
-            bi[j] = ai[j] - ti;
-            ar[j] += tr;
-            ai[j] += ti;
-        }
-    }
+    stageInLanes<false, 2> (re, im, base, length, span, twRe, twIm);
 }
 
-// One radix-4 decimation-in-frequency stage. Twiddles: w^j at [j], w^2j at [q + j], w^3j at [2q + j].
 TORVELL_KERNEL_INLINE void forwardRadix4 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
-    if (stageInLanes<true, 4> (re, im, base, length, span, twRe, twIm))
-        return;
     if (span == 4)
         return fourPointStage<true> (re, im, base, length);
-    const uint32_t q = span / 4;
-    for (uint32_t block = base; block < base + length; block += span)
-    {
-        float* r0 = re + block;
-        float* i0 = im + block;
-        for (uint32_t j = 0; j < q; ++j)
-        {
-            const float ar = r0[j], ai = i0[j];
-            const float br = r0[j + q], bi = i0[j + q];
-            const float cr = r0[j + 2 * q], ci = i0[j + 2 * q];
-            const float dr = r0[j + 3 * q], di = i0[j + 3 * q];
-
-            const float t0r = ar + cr, t0i = ai + ci;
-            const float t1r = ar - cr, t1i = ai - ci;
-            const float t2r = br + dr, t2i = bi + di;
-            const float t3r = br - dr, t3i = bi - di;
-
-            r0[j] = t0r + t2r;
-            i0[j] = t0i + t2i;
-
-            // y1 = t1 - i t3, y2 = t0 - t2, y3 = t1 + i t3, then the twiddles.
-            const float y1r = t1r + t3i, y1i = t1i - t3r;
-            const float y2r = t0r - t2r, y2i = t0i - t2i;
-            const float y3r = t1r - t3i, y3i = t1i + t3r;
-
-            if (span == 4)
-            {
-                r0[j + q] = y1r;
-                i0[j + q] = y1i;
-                r0[j + 2 * q] = y2r;
-                i0[j + 2 * q] = y2i;
-                r0[j + 3 * q] = y3r;
-                i0[j + 3 * q] = y3i;
-                continue;
-            }
-
-            const float w1r = twRe[j], w1i = twIm[j];
-            const float w2r = twRe[q + j], w2i = twIm[q + j];
-            const float w3r = twRe[2 * q + j], w3i = twIm[2 * q + j];
-            r0[j + q] = y1r * w1r - y1i * w1i;
-            i0[j + q] = y1r * w1i + y1i * w1r;
-            r0[j + 2 * q] = y2r * w2r - y2i * w2i;
-            i0[j + 2 * q] = y2r * w2i + y2i * w2r;
-            r0[j + 3 * q] = y3r * w3r - y3i * w3i;
-            i0[j + 3 * q] = y3r * w3i + y3i * w3r;
-        }
-    }
+    stageInLanes<true, 4> (re, im, base, length, span, twRe, twIm);
 }
 
-// The conjugate transpose of forwardRadix4: conjugate twiddles first, then a 4-point
-// transform with kernel +i.
 TORVELL_KERNEL_INLINE void inverseRadix4 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
-    if (stageInLanes<false, 4> (re, im, base, length, span, twRe, twIm))
-        return;
     if (span == 4)
         return fourPointStage<false> (re, im, base, length);
-    const uint32_t q = span / 4;
-    for (uint32_t block = base; block < base + length; block += span)
-    {
-        float* r0 = re + block;
-        float* i0 = im + block;
-        for (uint32_t j = 0; j < q; ++j)
-        {
-            const float ar = r0[j], ai = i0[j];
-            float br = r0[j + q], bi = i0[j + q];
-            float cr = r0[j + 2 * q], ci = i0[j + 2 * q];
-            float dr = r0[j + 3 * q], di = i0[j + 3 * q];
-
-            if (span != 4)
-            {
-                const float w1r = twRe[j], w1i = twIm[j];
-                const float w2r = twRe[q + j], w2i = twIm[q + j];
-                const float w3r = twRe[2 * q + j], w3i = twIm[2 * q + j];
-                const float b2r = br * w1r + bi * w1i, b2i = bi * w1r - br * w1i;
-                const float c2r = cr * w2r + ci * w2i, c2i = ci * w2r - cr * w2i;
-                const float d2r = dr * w3r + di * w3i, d2i = di * w3r - dr * w3i;
-                br = b2r, bi = b2i, cr = c2r, ci = c2i, dr = d2r, di = d2i;
-            }
-
-            const float t0r = ar + cr, t0i = ai + ci;
-            const float t1r = ar - cr, t1i = ai - ci;
-            const float t2r = br + dr, t2i = bi + di;
-            const float t3r = br - dr, t3i = bi - di;
-
-            // x0 = t0 + t2, x1 = t1 + i t3, x2 = t0 - t2, x3 = t1 - i t3.
-            r0[j] = t0r + t2r;
-            i0[j] = t0i + t2i;
-            r0[j + q] = t1r - t3i;
-            i0[j + q] = t1i + t3r;
-            r0[j + 2 * q] = t0r - t2r;
-            i0[j + 2 * q] = t0i - t2i;
-            r0[j + 3 * q] = t1r + t3i;
-            i0[j + 3 * q] = t1i - t3r;
-        }
-    }
+    stageInLanes<false, 4> (re, im, base, length, span, twRe, twIm);
 }
 
 TORVELL_KERNEL_INLINE void foldAndTwist (uint32_t n, const float* __restrict twistCos, const float* __restrict twistSin,

@@ -10,45 +10,17 @@
 #define TORVELL_VECTOR_BUTTERFLY_SSE 0
 #endif
 
-// The butterfly stages of the folded FFT in vector registers. The compiler does not vectorise the
-// plain loops in FoldedFftPasses.h (their four strided outputs defeat its dependence analysis),
-// so the stages whose butterflies come in fours run here: eight or four butterflies j of a block
-// side by side in the compiler's generic vectors (one AVX register, or two or one SSE registers,
-// whichever the function is built for), or, at span 4, four blocks transposed into four SSE
-// registers. The arithmetic of each bin is that of the plain loops, so the baseline results do
-// not change.
+// The butterfly stages of the folded FFT in vector registers. The compiler does not vectorise
+// plain butterfly loops (their four strided outputs defeat its dependence analysis), so each stage
+// is written once over a vector type: eight or four butterflies j of a block side by side in the
+// compiler's generic vectors (one AVX register, or two or one SSE registers, whichever the
+// function is built for), a plain float where a block has fewer than four, or, at span 4, four
+// blocks transposed into four SSE registers. Every width does the same arithmetic for each bin, so
+// the results do not depend on it.
 namespace torvell::foldedfft::passes
 {
 
 #define TORVELL_VECTOR_BUTTERFLY_INLINE inline __attribute__ ((always_inline))
-
-// One 4-point block in scalar form; y1 = t1 - i t3 forward, t1 + i t3 inverse.
-template <bool Forward>
-TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointBlock (float* r, float* i)
-{
-    const float t0r = r[0] + r[2], t0i = i[0] + i[2];
-    const float t1r = r[0] - r[2], t1i = i[0] - i[2];
-    const float t2r = r[1] + r[3], t2i = i[1] + i[3];
-    const float t3r = r[1] - r[3], t3i = i[1] - i[3];
-    r[0] = t0r + t2r;
-    i[0] = t0i + t2i;
-    r[2] = t0r - t2r;
-    i[2] = t0i - t2i;
-    if constexpr (Forward)
-    {
-        r[1] = t1r + t3i;
-        i[1] = t1i - t3r;
-        r[3] = t1r - t3i;
-        i[3] = t1i + t3r;
-    }
-    else
-    {
-        r[1] = t1r - t3i;
-        i[1] = t1i + t3r;
-        r[3] = t1r + t3i;
-        i[3] = t1i - t3r;
-    }
-}
 
 // Generic vectors of eight and four floats; the compiler maps them onto the registers it has.
 typedef float FloatLanes8 __attribute__ ((vector_size (32)));
@@ -190,8 +162,8 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void radix2Vertical (float* __restrict re, float
         }
 }
 
-// A radix-4 or radix-2 stage at the widest vector that divides the butterflies of a block;
-// false when they come in fewer than four.
+// A radix-4 or radix-2 stage at the widest vector that divides the butterflies of a block, one
+// butterfly at a time when they come in fewer than four.
 template <bool Forward, uint32_t Radix, typename V>
 TORVELL_VECTOR_BUTTERFLY_INLINE void radixVertical (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
                                                     const float* twRe, const float* twIm)
@@ -203,7 +175,7 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void radixVertical (float* re, float* im, uint32
 }
 
 template <bool Forward, uint32_t Radix>
-TORVELL_VECTOR_BUTTERFLY_INLINE bool stageInLanes (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
+TORVELL_VECTOR_BUTTERFLY_INLINE void stageInLanes (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
                                                    const float* twRe, const float* twIm)
 {
     const uint32_t butterflies = span / Radix;
@@ -211,7 +183,8 @@ TORVELL_VECTOR_BUTTERFLY_INLINE bool stageInLanes (float* re, float* im, uint32_
         radixVertical<Forward, Radix, FloatLanes8> (re, im, base, length, span, twRe, twIm);
     else if (butterflies % 4 == 0)
         radixVertical<Forward, Radix, FloatLanes4> (re, im, base, length, span, twRe, twIm);
-    return butterflies % 4 == 0;
+    else
+        radixVertical<Forward, Radix, float> (re, im, base, length, span, twRe, twIm);
 }
 
 // The span-4 stage over `length` bins from base (a multiple of 4).
@@ -246,7 +219,11 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointStage (float* __restrict re, float
     }
 #endif
     for (; b < end; b += 4)
-        fourPointBlock<Forward> (re + b, im + b);
+    {
+        float* r = re + b;
+        float* i = im + b;
+        fourPointVertical<Forward> (r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3]);
+    }
 }
 
 

@@ -13,6 +13,8 @@ namespace torvell
 namespace
 {
 
+using test::randomSignal;
+
 const ConvolutionKernels& kernels() { return convolutionKernelsFor (chosenInstructionSet()); }
 
 // Bin counts off the chunk size reach the kernel's remainder loop; the convolvers' own sizes

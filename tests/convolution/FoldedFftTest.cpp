@@ -18,6 +18,8 @@ namespace torvell
 namespace
 {
 
+using test::randomSignal;
+
 using cd = std::complex<double>;
 constexpr double pi = 3.14159265358979323846;
 

@@ -1,10 +1,10 @@
 #include "EngineFixture.h"
+#include "RandomSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <random>
 
 namespace torvell
 {
@@ -25,15 +25,7 @@ protected:
         h.makeTransparent();
     }
 
-    static std::vector<float> noise (size_t n, unsigned seed)
-    {
-        std::mt19937 rng (seed);
-        std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-        std::vector<float> v (n);
-        for (auto& x : v)
-            x = dist (rng);
-        return v;
-    }
+    static std::vector<float> noise (size_t n, unsigned seed) { return test::randomSignal (n, seed); }
 };
 
 TEST_F (PowerSwitch, OffFadesToAnExactCopyOfTheInputIn480Frames)

@@ -1,24 +1,16 @@
 #include "EngineFixture.h"
+#include "RandomSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace torvell
 {
 namespace
 {
 
-std::vector<float> noise (size_t n, unsigned seed, float amplitude = 0.5f)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-amplitude, amplitude);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = dist (rng);
-    return v;
-}
+std::vector<float> noise (size_t n, unsigned seed) { return test::randomSignal (n, seed, 0.5f); }
 
 TEST (Stream, EqUpdatesFallOnEvery16thFrameOfTheStream)
 {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "RandomSignal.h"
 #include "SpatialResponses.h"
 #include "spatial/SpatialStereo.h"
 
 #include <cstddef>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace torvell::test
@@ -14,16 +14,6 @@ namespace torvell::test
 inline const float* spatialResponse (int channel)
 {
     return channel == 0 ? resources::spatialResponseLeft : resources::spatialResponseRight;
-}
-
-inline std::vector<float> randomSignal (size_t count, unsigned seed, float amplitude = 1.0f)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-amplitude, amplitude);
-    std::vector<float> v (count);
-    for (auto& x : v)
-        x = dist (rng);
-    return v;
 }
 
 // A prepared stage, switched on and with its fade-in finished on silence, so the next sample is
