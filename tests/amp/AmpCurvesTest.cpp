@@ -1,5 +1,5 @@
 #include "amp/AmpCurves.h"
-#include "amp/LookupCurve.h"
+#include "LookupCurve.h"
 
 #include <gtest/gtest.h>
 

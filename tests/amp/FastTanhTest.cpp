@@ -1,5 +1,5 @@
 #include "amp/FastTanh.h"
-#include "amp/LookupCurve.h"
+#include "LookupCurve.h"
 
 #include <gtest/gtest.h>
 

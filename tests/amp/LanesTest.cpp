@@ -2,7 +2,7 @@
 #include "amp/AmpModel.h"
 #include "amp/FastTanh.h"
 #include "amp/Lanes.h"
-#include "amp/LookupCurve.h"
+#include "LookupCurve.h"
 #include "amp/PushPullCrossover.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 namespace torvell
 {
 
-// Reads a uniformly sampled curve by linear interpolation, holding the end values outside it.
+// Reads a uniformly sampled curve by linear interpolation, holding the end values outside it: the
+// plain reading the amplifier's sloped curves are held to.
 // An argument that is not a number reads as the first entry: it must never become an index.
 // The curves' steps are compile-time constants, so the reciprocal folds into one multiplier.
 inline float lookupCurve (float x, float lo, float step, const float* table, int count)
