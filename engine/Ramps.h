@@ -88,6 +88,18 @@ struct LinearRamp
     }
 };
 
+// advance() over count samples into values; a ramp at rest fills the rest of the run in one
+// loop the compiler vectorises.
+template <class Ramp>
+void advanceRun (Ramp& ramp, float* values, int count)
+{
+    int k = 0;
+    for (; k < count && ramp.countdown != 0; ++k)
+        values[k] = ramp.advance();
+    for (; k < count; ++k)
+        values[k] = ramp.current;
+}
+
 // Rate-dependent lengths: the integer part of fs times a constant, at least 1.
 inline uint32_t truncatedLength (double fs, double seconds)
 {

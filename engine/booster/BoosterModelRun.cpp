@@ -19,13 +19,18 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
     float rR[4 * maxRunFrames];
     left.oversampler.upsampleRun (wetL, qL, count);
     right.oversampler.upsampleRun (wetR, qR, count);
-    // Both channels' chains (input capacitor, emitter loop) in one small loop, which the
-    // processor overlaps across samples.
+    // Both channels' circuits in the two lanes of one register; the coefficients are the same
+    // for both, so only the states are per lane.
+    TransistorState<DoublePair> s = paired (left, right);
     for (int i = 0; i < 4 * count; ++i)
     {
-        rL[i] = left.step (qL[i], voicing);
-        rR[i] = right.step (qR[i], voicing);
+        const DoublePair u = pairOf (static_cast<double> (qL[i]), static_cast<double> (qR[i]));
+        const FloatPair r = TransistorStage::outputOf (left.advance (s, u, voicing));
+        rL[i] = r[0];
+        rR[i] = r[1];
     }
+    static_cast<TransistorState<double>&> (left) = laneOf (s, 0);
+    static_cast<TransistorState<double>&> (right) = laneOf (s, 1);
     left.oversampler.downsampleRun (rL, yL, count);
     right.oversampler.downsampleRun (rR, yR, count);
 }
@@ -36,8 +41,11 @@ inline __attribute__ ((always_inline)) void runSingle (TransistorStage& stage, c
     float q[4 * maxRunFrames];
     float r[4 * maxRunFrames];
     stage.oversampler.upsampleRun (wet, q, count);
+    // The state in registers over the run.
+    TransistorState<double> s = stage;
     for (int i = 0; i < 4 * count; ++i)
-        r[i] = stage.step (q[i], voicing);
+        r[i] = TransistorStage::outputOf (stage.advance (s, static_cast<double> (q[i]), voicing));
+    static_cast<TransistorState<double>&> (stage) = s;
     stage.oversampler.downsampleRun (r, y, count);
 }
 

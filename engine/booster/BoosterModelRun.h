@@ -10,7 +10,8 @@ namespace torvell
 // four model-rate samples, the model steps, and the results come back down to the host rate.
 struct BoosterModelLoops
 {
-    // Both channels, stepped alternately so the processor overlaps their chains of dependent operations.
+    // Both channels, their circuits stepped together in two lanes. Both stages are prepared for
+    // the same rate: the left one's coefficients serve both.
     void (*pair) (TransistorStage& left, TransistorStage& right, const float* wetL, const float* wetR,
                   float* yL, float* yR, int count, int voicing);
     // One channel, for the frames in which the other one is faded out.

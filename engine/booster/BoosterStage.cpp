@@ -14,9 +14,39 @@ namespace
 // overflow single precision (an overflow would become NaN inside the halfband sums).
 constexpr float wetInputLimit = 1.0e4f;
 
-float boundedWetInput (float v)
+// The dry sample: while the booster is heard, non-finite input is taken as silence.
+float dryOf (float x)
 {
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+// The dry sample through the input gain, bounded.
+float gainedInput (float dry, float gIn)
+{
+    const float v = dry * gIn;
     return v > wetInputLimit ? wetInputLimit : (v < -wetInputLimit ? -wetInputLimit : v);
+}
+
+// The pre-filtered (or not) input scaled for the model.
+float wetOf (float v)
+{
+    return v * 0.8892206f;
+}
+
+// The model's output y mixed with the dry input.
+float mixedOutput (float dry, float gOut, float m, float y)
+{
+    // The transistor inverts; the minus sign makes the booster as a whole non-inverting.
+    const float w = -y * 0.22114782f * (gOut * 0.31622776f);
+    return (w - dry) * m + dry;
+}
+
+bool heardThroughout (const float* m, int frames)
+{
+    bool heard = true;
+    for (int k = 0; k < frames; ++k)
+        heard = heard && ! (m[k] <= 0.0f);
+    return heard;
 }
 
 } // namespace
@@ -40,27 +70,11 @@ void BoosterStage::reset()
     transistor.reset();
 }
 
-bool BoosterStage::enter (float x, int mode, Frame& f)
+void BoosterStage::advanceRamps (RunRamps& g, int frames)
 {
-    f.gOut = outputGain.advance();
-    f.m = mix.advance();
-    const float gIn = inputGain.advance();
-    if (f.m <= 0.0f)
-        return false;
-
-    f.dry = std::isfinite (x) ? x : 0.0f;
-    float v = boundedWetInput (f.dry * gIn);
-    if (mode == 2)
-        v = preFilter.process (v);
-    f.wet = v * 0.8892206f;
-    return true;
-}
-
-float BoosterStage::leave (const Frame& f, float y)
-{
-    // The transistor inverts; the minus sign makes the booster as a whole non-inverting.
-    const float w = -y * 0.22114782f * (f.gOut * 0.31622776f);
-    return (w - f.dry) * f.m + f.dry;
+    advanceRun (outputGain, g.gOut, frames);
+    advanceRun (mix, g.m, frames);
+    advanceRun (inputGain, g.gIn, frames);
 }
 
 float BoosterStage::runModel (float wet, int mode)
@@ -70,12 +84,26 @@ float BoosterStage::runModel (float wet, int mode)
     return y;
 }
 
+void BoosterStage::runAlone (float* x, const RunRamps& g, int frames, int mode)
+{
+    for (int k = 0; k < frames; ++k)
+    {
+        if (g.m[k] <= 0.0f)
+            continue;
+        const float dry = dryOf (x[k]);
+        float v = gainedInput (dry, g.gIn[k]);
+        if (mode == 2)
+            v = preFilter.process (v);
+        x[k] = mixedOutput (dry, g.gOut[k], g.m[k], runModel (wetOf (v), mode));
+    }
+}
+
 float BoosterStage::process (float x, int mode)
 {
-    Frame f;
-    if (! enter (x, mode, f))
-        return x;
-    return leave (f, runModel (f.wet, mode));
+    RunRamps g;
+    advanceRamps (g, 1);
+    runAlone (&x, g, 1, mode);
+    return x;
 }
 
 void BoosterStage::processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode)
@@ -92,45 +120,44 @@ void BoosterStage::processPairRun (BoosterStage& left, BoosterStage& right, floa
         float* runL = l + start;
         float* runR = r + start;
 
-        Frame fl[maxRunFrames];
-        Frame fr[maxRunFrames];
-        bool heardL[maxRunFrames];
-        bool heardR[maxRunFrames];
-        bool allHeard = true;
-        for (int k = 0; k < frames; ++k)
+        RunRamps gl;
+        RunRamps gr;
+        left.advanceRamps (gl, frames);
+        right.advanceRamps (gr, frames);
+        if (! heardThroughout (gl.m, frames) || ! heardThroughout (gr.m, frames))
         {
-            heardL[k] = left.enter (runL[k], mode, fl[k]);
-            heardR[k] = right.enter (runR[k], mode, fr[k]);
-            allHeard = allHeard && heardL[k] && heardR[k];
-        }
-
-        if (! allHeard)
-        {
-            // Fading in or out: each channel on its own, frame by frame.
-            for (int k = 0; k < frames; ++k)
-            {
-                if (heardL[k])
-                    runL[k] = leave (fl[k], left.runModel (fl[k].wet, mode));
-                if (heardR[k])
-                    runR[k] = leave (fr[k], right.runModel (fr[k].wet, mode));
-            }
+            // Fading in or out: each channel on its own.
+            left.runAlone (runL, gl, frames, mode);
+            right.runAlone (runR, gr, frames, mode);
             continue;
         }
 
+        float dryL[maxRunFrames];
+        float dryR[maxRunFrames];
         float wetL[maxRunFrames];
         float wetR[maxRunFrames];
         for (int k = 0; k < frames; ++k)
         {
-            wetL[k] = fl[k].wet;
-            wetR[k] = fr[k].wet;
+            dryL[k] = dryOf (runL[k]);
+            dryR[k] = dryOf (runR[k]);
+            wetL[k] = gainedInput (dryL[k], gl.gIn[k]);
+            wetR[k] = gainedInput (dryR[k], gr.gIn[k]);
         }
+        if (mode == 2)
+            MorphPreFilter::processPairRun (left.preFilter, right.preFilter, wetL, wetR, frames);
+        for (int k = 0; k < frames; ++k)
+        {
+            wetL[k] = wetOf (wetL[k]);
+            wetR[k] = wetOf (wetR[k]);
+        }
+
         float yL[maxRunFrames];
         float yR[maxRunFrames];
         left.modelLoops.pair (left.transistor, right.transistor, wetL, wetR, yL, yR, frames, voicingFor (mode));
         for (int k = 0; k < frames; ++k)
         {
-            runL[k] = leave (fl[k], yL[k]);
-            runR[k] = leave (fr[k], yR[k]);
+            runL[k] = mixedOutput (dryL[k], gl.gOut[k], gl.m[k], yL[k]);
+            runR[k] = mixedOutput (dryR[k], gr.gOut[k], gr.m[k], yR[k]);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ramps.h"
+#include "RunLength.h"
 #include "booster/BoosterModelRun.h"
 #include "booster/MorphPreFilter.h"
 #include "booster/TransistorStage.h"
@@ -36,29 +37,27 @@ struct BoosterStage
     float process (float x, int mode);
 
     // One host-rate sample of both channels: exactly what process() gives on each, with the two
-    // circuit models stepped alternately so that the processor overlaps their long chains of
-    // dependent operations.
+    // circuit models stepped together in the two lanes of one register.
     static void processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode);
 
-    // processPair over count consecutive host samples in place, with the same results. The ramps
-    // and pre-filter go first over the run, then the oversamplers and models as passes of their own.
+    // processPair over count consecutive host samples in place, with the same results. Each part
+    // is a pass over the run: ramps, input gain, pre-filter and models with both channels in lanes.
     static void processPairRun (BoosterStage& left, BoosterStage& right, float* l, float* r, uint32_t count,
                                 int mode);
 
 private:
-    // The ramps' values and the model's input for one host sample of one channel.
-    struct Frame
+    // The ramps' values over a run of one channel.
+    struct RunRamps
     {
-        float dry;
-        float gOut;
-        float m;
-        float wet;
+        float gOut[maxRunFrames];
+        float m[maxRunFrames];
+        float gIn[maxRunFrames];
     };
 
-    // Advances the ramps; false once faded out, when the input passes untouched.
-    bool enter (float x, int mode, Frame& f);
-    // The model's output y mixed with the dry input.
-    static float leave (const Frame& f, float y);
+    void advanceRamps (RunRamps& g, int frames);
+    // This channel on its own over a run in place, frame by frame: frames whose mix has faded to
+    // 0 pass untouched.
+    void runAlone (float* x, const RunRamps& g, int frames, int mode);
     float runModel (float wet, int mode);
     // "Treble" uses the small input capacitor, "Linear" and "Sonic Morph" the large one.
     static int voicingFor (int mode) { return mode == 0 ? 0 : 1; }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "booster/BaseCurrentCurve.h"
-
-#include <algorithm>
+#include "booster/DoublePair.h"
 
 namespace torvell
 {
@@ -24,23 +23,60 @@ struct CollectorFromShelf
         double bendAt;         // where the bend sits in the cell (1 when there is none)
     };
 
+    template <class V>
     struct Reading
     {
-        double baseCurrent;
-        double collector;
+        V baseCurrent;
+        V collector;
     };
 
     // One cell per row of BaseCurrentCurve, built on the first call (from preparation, never
     // from the audio thread); the last row's cell is flat.
     static const Cell* cells();
 
-    static Reading read (const Cell* table, double shelf)
+    // The cell a drive voltage falls in, and how far along it.
+    struct CellAt
+    {
+        const Cell* cell;
+        double fraction;
+
+        double field (double Cell::*f) const { return cell->*f; }
+    };
+
+    // The same for a pair of drive voltages, a cell per lane.
+    struct CellsAt
+    {
+        const Cell* left;
+        const Cell* right;
+        DoublePair fraction;
+
+        DoublePair field (double Cell::*f) const { return pairOf (left->*f, right->*f); }
+    };
+
+    // Each lane locates its own cell (the curve's sub-tables are told apart by branches, which
+    // the processor predicts); the rest runs in lanes.
+    static CellAt locate (const Cell* table, double shelf)
     {
         const BaseCurrentCurve::Point p = BaseCurrentCurve::locate (shelf);
-        const Cell& c = table[p.row];
-        const double t = p.fraction;
-        return { c.current + t * c.currentStep,
-                 c.collector + t * c.collectorSlope + c.bend * std::max (t - c.bendAt, 0.0) };
+        return { table + p.row, p.fraction };
+    }
+
+    static CellsAt locate (const Cell* table, DoublePair shelf)
+    {
+        const BaseCurrentCurve::Point l = BaseCurrentCurve::locate (shelf[0]);
+        const BaseCurrentCurve::Point r = BaseCurrentCurve::locate (shelf[1]);
+        return { table + l.row, table + r.row, pairOf (l.fraction, r.fraction) };
+    }
+
+    // For one drive voltage (V = double) or a pair (V = DoublePair).
+    template <class V>
+    static Reading<V> read (const Cell* table, V shelf)
+    {
+        const auto at = locate (table, shelf);
+        const V t = at.fraction;
+        return { at.field (&Cell::current) + t * at.field (&Cell::currentStep),
+                 at.field (&Cell::collector) + t * at.field (&Cell::collectorSlope)
+                     + at.field (&Cell::bend) * atLeast (t - at.field (&Cell::bendAt), 0.0) };
     }
 };
 

@@ -33,6 +33,7 @@ void TransistorStage::prepare (double modelRate)
     {
         for (int j = 0; j < InputResistanceTable::size; ++j)
             couplingCoef[v][j] = 1.0 / (InputResistanceTable::rows[j] * couplingCapacitance[v] * fs4 + 1.0);
+        couplingCoef[v][InputResistanceTable::size] = couplingCoef[v][InputResistanceTable::size - 1];
         outputCoef[v] = 1.0 / (fs4 * outputTimeConstant[v] + 1.0);
         emitterCoef[v] = 1.0 / (fs4 * emitterTimeConstant[v] + 1.0);
         shelfPole[v] = std::exp (-shelfCorner[v] / fs4);

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "booster/CollectorFromShelf.h"
+#include "booster/DoublePair.h"
 #include "booster/InputResistanceTable.h"
-#include "booster/TableLookup.h"
+#include "booster/TransistorState.h"
 #include "oversampling/Oversampler4x.h"
 
 namespace torvell
@@ -10,10 +11,12 @@ namespace torvell
 
 // The single-transistor booster circuit at the model rate, in double precision. Voicing 0 is the
 // small input capacitor of "Treble", voicing 1 the large one of "Linear" and "Sonic Morph".
-struct TransistorStage
+// The signal state is the base; the coefficients below are the same for both channels.
+struct TransistorStage : TransistorState<double>
 {
     double fs4 = 0.0;
-    double couplingCoef[2][InputResistanceTable::size] = {};
+    // One row more than the table, a copy of the last, so a read at the top row needs no branch.
+    double couplingCoef[2][InputResistanceTable::size + 1] = {};
     double outputCoef[2] = {};
     double emitterCoef[2] = {};
     double shelfPole[2] = {};
@@ -32,17 +35,6 @@ struct TransistorStage
     double emitterFromCollector[2] = {};
     // The base current and collector voltage against the shelf output, shared by every stage.
     const CollectorFromShelf::Cell* shelfCells = nullptr;
-
-    double vCap = 0.0;
-    double vIn = 0.0;
-    double vDrive = 0.0;
-    double shelfLow = 0.0;
-    double vShelf = 0.0;
-    double iBase = 0.0;
-    double vCollector = 0.0;
-    double vOutDc = 0.0;
-    double vEmitter = 0.0;
-    double xPrev = 0.0;
 
     double iBase0 = 0.0;
     double vCollector0 = 0.0;
@@ -73,58 +65,57 @@ struct TransistorStage
     // One model-rate sample. Inline: the booster runs it four times per host sample and channel.
     float step (float input, int voicing)
     {
-        const int v = voicing == 0 ? 0 : 1;
-        return transistorStep (inputStep (input, v), v);
+        return outputOf (advance<double> (*this, static_cast<double> (input), voicing == 0 ? 0 : 1));
     }
 
-    // The step's two parts, each with its own feedback: the input capacitor's chain and the
-    // emitter loop's. v is 0 or 1, the voicing.
-    // Input coupling: the voltage across the base network, vIn.
-    double inputStep (float input, int v)
+    // One model-rate sample of the state s, one channel or both in lanes, with this stage's
+    // coefficients for voicing v (0 or 1). Returns the collector voltage less its DC tracker.
+    template <class V>
+    V advance (TransistorState<V>& s, V u, int v) const
     {
-        const double u = static_cast<double> (input);
-        const double k = couplingAt (couplingCoef[v], xPrev - vCap);
-        vCap += k * (u - vCap);
-        vIn = u - vCap;
-        xPrev = u;
-        return vIn;
-    }
+        // Input coupling: the capacitor charges through the base network's resistance, which
+        // depends on the voltage across it.
+        const V k = couplingAt (couplingCoef[v], s.xPrev - s.vCap);
+        s.vCap += k * (u - s.vCap);
+        s.vIn = u - s.vCap;
+        s.xPrev = u;
 
-    // The transistor with its emitter feedback, shelf and output coupling, driven by vIn.
-    float transistorStep (double in, int v)
-    {
-        // vDrive = in - (vEmitter - vEmitter0) * emitterFeedback feeds the shelf; its output is
+        // vDrive = vIn - (vEmitter - vEmitter0) * emitterFeedback feeds the shelf; its output is
         // grouped so that everything but the emitter voltage is ready before that arrives.
-        const double shelfRest = shelfFromDrive[v] * (in + vEmitter0 * emitterFeedback) + shelfFromLow[v] * shelfLow;
-        vShelf = shelfRest - shelfFromEmitter[v] * vEmitter;
-        vDrive = in - (vEmitter - vEmitter0) * emitterFeedback;
-        shelfLow = shelfLowGain[v] * vDrive + shelfPole[v] * shelfLow;
+        const V shelfRest = shelfFromDrive[v] * (s.vIn + vEmitter0 * emitterFeedback) + shelfFromLow[v] * s.shelfLow;
+        s.vShelf = shelfRest - shelfFromEmitter[v] * s.vEmitter;
+        s.vDrive = s.vIn - (s.vEmitter - vEmitter0) * emitterFeedback;
+        s.shelfLow = shelfLowGain[v] * s.vDrive + shelfPole[v] * s.shelfLow;
 
         // Both read from vShelf side by side: the emitter loop waits on one table read, not two.
-        const CollectorFromShelf::Reading reading = CollectorFromShelf::read (shelfCells, vShelf);
-        iBase = reading.baseCurrent;
-        vCollector = reading.collector;
+        const CollectorFromShelf::Reading<V> reading = CollectorFromShelf::read (shelfCells, s.vShelf);
+        s.iBase = reading.baseCurrent;
+        s.vCollector = reading.collector;
         // vEmitter moves by emitterCoef towards emitterVoltageFor (vCollector, iBase).
-        const double emitterRestNow = emitterKeep[v] * vEmitter + emitterRest[v] + emitterFromBase[v] * iBase;
-        vEmitter = emitterRestNow - emitterFromCollector[v] * vCollector;
-        vOutDc += (vCollector - vOutDc) * outputCoef[v];
-
-        return static_cast<float> (vCollector - vOutDc) * 0.31622776f;
+        const V emitterRestNow = emitterKeep[v] * s.vEmitter + emitterRest[v] + emitterFromBase[v] * s.iBase;
+        s.vEmitter = emitterRestNow - emitterFromCollector[v] * s.vCollector;
+        s.vOutDc += (s.vCollector - s.vOutDc) * outputCoef[v];
+        return s.vCollector - s.vOutDc;
     }
+
+    // The output sample from what advance returns, in single precision.
+    static float outputOf (double d) { return toFloat (d) * 0.31622776f; }
+    static FloatPair outputOf (DoublePair d) { return toFloat (d) * 0.31622776f; }
 
 private:
     static constexpr double emitterFeedback = 1.6916666666666669;
 
-    // Coupling coefficient for the voltage a across the input capacitor.
-    static double couplingAt (const double* rows, double a)
+    // Coupling coefficient for the voltage a across the input capacitor, clamped to the table's
+    // span by min and max rather than branches (the padded top row makes row + 1 safe; NaN
+    // reads the first row).
+    template <class V>
+    static V couplingAt (const double* rows, V a)
     {
-        constexpr double span = InputResistanceTable::span;
-        constexpr int last = InputResistanceTable::size - 1;
-        if (a <= -span)
-            return rows[0];
-        if (a >= span)
-            return rows[last];
-        return interpolateRows (rows, InputResistanceTable::size, (a + span) * couplingRowsPerVolt);
+        constexpr double last = InputResistanceTable::size - 1;
+        const V p = atMost (atLeast ((a + InputResistanceTable::span) * couplingRowsPerVolt, 0.0), last);
+        const auto i = truncated (p);
+        const V low = rowAt (rows, i);
+        return low + (p - asDouble (i)) * (rowAt (rows + 1, i) - low);
     }
 };
 
