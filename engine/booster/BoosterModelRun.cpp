@@ -20,17 +20,22 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
     left.oversampler.upsampleRun (wetL, qL, count);
     right.oversampler.upsampleRun (wetR, qR, count);
     // Both channels' circuits in the two lanes of one register; the coefficients are the same
-    // for both, so only the states are per lane.
+    // for both, so only the states are per lane. The inputs are paired and the outputs split in
+    // passes of their own, which the compiler vectorises, so the model's loop moves whole pairs.
+    DoublePair u[4 * maxRunFrames];
+    FloatPair r[4 * maxRunFrames];
+    for (int i = 0; i < 4 * count; ++i)
+        u[i] = toDouble (FloatPair { qL[i], qR[i] });
     TransistorState<DoublePair> s = paired (left, right);
     for (int i = 0; i < 4 * count; ++i)
-    {
-        const DoublePair u = pairOf (static_cast<double> (qL[i]), static_cast<double> (qR[i]));
-        const FloatPair r = TransistorStage::outputOf (left.advance (s, u, voicing));
-        rL[i] = r[0];
-        rR[i] = r[1];
-    }
+        r[i] = TransistorStage::outputOf (left.advance (s, u[i], voicing));
     static_cast<TransistorState<double>&> (left) = laneOf (s, 0);
     static_cast<TransistorState<double>&> (right) = laneOf (s, 1);
+    for (int i = 0; i < 4 * count; ++i)
+    {
+        rL[i] = r[i][0];
+        rR[i] = r[i][1];
+    }
     left.oversampler.downsampleRun (rL, yL, count);
     right.oversampler.downsampleRun (rR, yR, count);
 }
