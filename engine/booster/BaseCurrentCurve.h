@@ -34,23 +34,26 @@ struct BaseCurrentCurve
     };
 
     // Inline because the circuit step locates its drive once per model-rate sample; the sub-table
-    // scales are folded into single multipliers. The clamped ends and the centre's upper edge
-    // land exactly on a row.
+    // scales are folded into single multipliers. The tests split the range in halves, so every
+    // sub-table is two or three tests away: a loud signal spends most of its time in the outer
+    // ones, which a walk from one end reached last. The clamped ends and the centre's upper edge
+    // land exactly on a row (at or below -span the outer table's own clamp gives row 0).
     static Point locate (double e)
     {
         constexpr double nearRowsPerVolt = 43.0 / 0.0185;
 
-        if (e <= -span)
-            return { farNegativeRow, 0.0 };
-        if (e < -0.02)
-            return within (farNegativeRow, farNegativeRows, (e + span) * 139.79591836734681);
         if (e < -0.0015)
-            return within (nearNegativeRow, nearNegativeRows, (e + 0.02) * nearRowsPerVolt);
-        if (e <= 0.0015)
-            return e >= 0.0015 ? Point { nearPositiveRow, 0.0 }
-                               : within (centreRow, centreRows, (e + 0.0015) * 42666.666666666664);
+        {
+            if (e >= -0.02)
+                return within (nearNegativeRow, nearNegativeRows, (e + 0.02) * nearRowsPerVolt);
+            return within (farNegativeRow, farNegativeRows, (e + span) * 139.79591836734681);
+        }
         if (e <= 0.02)
+        {
+            if (e < 0.0015)
+                return within (centreRow, centreRows, (e + 0.0015) * 42666.666666666664);
             return within (nearPositiveRow, nearPositiveRows, (e - 0.0015) * nearRowsPerVolt);
+        }
         if (e < span)
             return within (farPositiveRow, farPositiveRows, (e - 0.02) * 163.26530612244883);
         // Also reached by NaN, which fails every test above.
