@@ -62,7 +62,8 @@ struct TransistorStage : TransistorState<double>
         return ((9.0 - collector) * (1.0 / 6800.0) + base) * 2200.0;
     }
 
-    // One model-rate sample. Inline: the booster runs it four times per host sample and channel.
+    // One model-rate sample of this stage's own state; the booster's loops run advance on a
+    // copy held in registers over a run.
     float step (float input, int voicing)
     {
         return outputOf (advance<double> (*this, static_cast<double> (input), voicing == 0 ? 0 : 1));
