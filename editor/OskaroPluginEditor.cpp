@@ -124,9 +124,9 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
       canvas (*this)
 {
     using namespace EditorLayout;
-    // The knob strip and the background are nearly nine tenths of the decoding: each decodes on a
-    // helper thread of its own while this one decodes the others.
-    EmbeddedImage::prefetch (BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize);
+    // The images decode as they are first drawn, the knob strip a frame at a time. The background,
+    // drawn whole by the first paint, starts decoding on a helper thread now; the first paint
+    // decodes the rest of it on this one.
     EmbeddedImage::prefetch (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
     // Likewise the lettering's glyphs, so the first paint finds them loaded.
     LetteringGlyphs::prepareInBackground();
