@@ -81,6 +81,13 @@ juce::Image EmbeddedImage::get (const char* data, int size)
     return image;
 }
 
+void EmbeddedImage::decodeArea (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    if (! area.isEmpty())
+        const juce::Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight()); // reading decodes
+}
+
 void EmbeddedImage::prefetch (const char* data, int size) { OnDemandPixels::decodeInBackground (get (data, size)); }
 
 void EmbeddedImage::forgetDecoded() { KeptImages::deleteInstance(); }

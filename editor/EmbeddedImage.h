@@ -17,6 +17,9 @@ void prefetch (const char* data, int size);
 // The file's image, made on the first call and the same image on every later one.
 juce::Image get (const char* data, int size);
 
+// Decodes the part of an image within area now, if not already done, rather than when first drawn.
+void decodeArea (const juce::Image& image, juce::Rectangle<int> area);
+
 // Decodes any PNG in memory as get() does, without keeping it: indexed files on demand, plain
 // ones by the framework, damaged ones not at all. The bytes must outlive an indexed image.
 juce::Image decode (const char* data, int size);
