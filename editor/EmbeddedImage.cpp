@@ -90,4 +90,22 @@ void EmbeddedImage::decodeArea (const juce::Image& image, juce::Rectangle<int> a
 
 void EmbeddedImage::prefetch (const char* data, int size) { OnDemandPixels::decodeInBackground (get (data, size)); }
 
+std::size_t EmbeddedImage::decodedBytes()
+{
+    std::size_t total = 0;
+    for (const auto& kept : KeptImages::getInstance()->images)
+    {
+        if (! kept.image.isValid())
+            continue;
+        if (dynamic_cast<OnDemandPixels*> (kept.image.getPixelData()) != nullptr)
+        {
+            total += OnDemandPixels::decodedBytes (kept.image);
+            continue;
+        }
+        const juce::Image::BitmapData pixels (kept.image, juce::Image::BitmapData::readOnly);
+        total += static_cast<std::size_t> (pixels.lineStride) * static_cast<std::size_t> (pixels.height);
+    }
+    return total;
+}
+
 void EmbeddedImage::forgetDecoded() { KeptImages::deleteInstance(); }

@@ -24,6 +24,10 @@ void decodeArea (const juce::Image& image, juce::Rectangle<int> area);
 // ones by the framework, damaged ones not at all. The bytes must outlive an indexed image.
 juce::Image decode (const char* data, int size);
 
+// Memory taken by the kept images' decoded pixels, in bytes: of an indexed file only the segments
+// decoded so far (the rest of its buffer is reserved, never written, and so never committed).
+std::size_t decodedBytes();
+
 // Lets go of the kept images: the next window decodes again, as the first one in a process does.
 void forgetDecoded();
 } // namespace EmbeddedImage
