@@ -120,8 +120,9 @@ bool IndexedPng::readHeader (const std::uint8_t* body, std::uint32_t length)
     imageWidth = static_cast<int> (bigEndian32 (body));
     imageHeight = static_cast<int> (bigEndian32 (body + 4));
     alpha = body[9] == 6;
-    // 8 bits, RGB or RGBA, no interlace.
-    return body[8] == 8 && (body[9] == 2 || body[9] == 6) && body[12] == 0;
+    // 8 bits, RGB or RGBA, no interlace, of a size worth decoding into memory.
+    return body[8] == 8 && (body[9] == 2 || body[9] == 6) && body[12] == 0
+           && static_cast<std::int64_t> (imageWidth) * imageHeight <= maxPixels;
 }
 
 bool IndexedPng::readIndex (const std::uint8_t* body, std::uint32_t length)

@@ -53,6 +53,9 @@ public:
     // Largest image the editor's reader takes: far beyond any interface image, far below what
     // could overflow a row or a buffer size.
     static constexpr int maxEdge = 1 << 15;
+    // Largest pixel count, so that a damaged header cannot ask for an absurd buffer: 16 M
+    // pixels, ten times the knob strip.
+    static constexpr std::int64_t maxPixels = std::int64_t { 1 } << 24;
 
 private:
     Verdict classify (const std::uint8_t* bytes, std::size_t size);

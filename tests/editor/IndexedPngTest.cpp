@@ -149,6 +149,7 @@ const Damage damages[] = {
     { "interlaced rows", [] (Bytes& b) { setHeaderByte (b, 28, 1); } },
     { "a height far beyond the image data", [] (Bytes& b) { setHeaderNumber (b, 20, 0x7fffffffu); } },
     { "a zero width", [] (Bytes& b) { setHeaderNumber (b, 16, 0); } },
+    { "a size too large to decode", [] (Bytes& b) { setHeaderNumber (b, 16, 20000); setHeaderNumber (b, 20, 20000); } },
 };
 } // namespace
 
