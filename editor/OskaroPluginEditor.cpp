@@ -125,8 +125,8 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
 {
     using namespace EditorLayout;
     // The images decode as they are first drawn, the knob strip a frame at a time. The background,
-    // drawn whole by the first paint, starts decoding on a helper thread now; the first paint
-    // decodes the rest of it on this one.
+    // drawn whole by the first paint, starts decoding on a helper thread now; this thread takes
+    // the rest of it once the controls are built (decodeFirstPaintImages).
     EmbeddedImage::prefetch (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
     // Likewise the lettering's glyphs, so the first paint finds them loaded.
     LetteringGlyphs::prepareInBackground();
