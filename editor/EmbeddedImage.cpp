@@ -1,8 +1,9 @@
 #include "EmbeddedImage.h"
 
-#include <algorithm>
+#include "IndexedPng.h"
+#include "OnDemandPixels.h"
+
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace
@@ -11,7 +12,7 @@ struct Twin
 {
     const char* data;
     int size;
-    const char* decodedAs; // the first byte-identical resource seen, whose decoding they share
+    const char* decodedAs; // the first byte-identical resource seen, whose image they share
 };
 
 // Each resource's twin is remembered, so later windows compare no bytes.
@@ -33,85 +34,78 @@ const char* decodedAs (const char* data, int size)
     return twin;
 }
 
-// The image cache files what it decodes from memory under the address of the data.
-juce::int64 cacheKey (const char* data) { return static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (data)); }
-
-struct Decoding
+struct KeptImage
 {
     const char* data;
-    int size;
     juce::Image image;
-    juce::WaitableEvent done;
 };
 
-// Holds a reference to each decoded image, which keeps it in the image cache.
+// The image of each distinct resource, with all that is decoded of it.
 class KeptImages : public juce::DeletedAtShutdown
 {
 public:
     ~KeptImages() override { clearSingletonInstance(); }
 
-    std::vector<juce::Image> images;
+    std::vector<KeptImage> images;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (KeptImages)
 };
 
 JUCE_IMPLEMENT_SINGLETON (KeptImages)
-
-juce::Image kept (const juce::Image& image)
-{
-    auto& images = KeptImages::getInstance()->images;
-    const auto samePixels = [&image] (const juce::Image& k) { return k.getPixelData() == image.getPixelData(); };
-    if (image.isValid() && std::none_of (images.begin(), images.end(), samePixels))
-        images.push_back (image);
-    return image;
-}
-
-std::vector<std::shared_ptr<Decoding>>& underWay()
-{
-    static std::vector<std::shared_ptr<Decoding>> jobs;
-    return jobs;
-}
 } // namespace
 
-void EmbeddedImage::prefetch (const char* data, int size)
+juce::Image EmbeddedImage::decode (const char* data, int size)
 {
-    const char* twin = decodedAs (data, size);
-    if (juce::ImageCache::getFromHashCode (cacheKey (twin)).isValid())
-        return;
-    for (const auto& job : underWay())
-        if (job->data == twin)
-            return;
-
-    auto job = std::make_shared<Decoding>();
-    job->data = twin;
-    job->size = size;
-    underWay().push_back (job);
-    const auto decode = [job] {
-        job->image = juce::ImageFileFormat::loadFrom (job->data, static_cast<size_t> (job->size));
-        job->done.signal();
-    };
-    if (! juce::Thread::launch (decode))
-        decode();
+    if (data == nullptr || size <= 0)
+        return {};
+    IndexedPng png;
+    switch (png.read (reinterpret_cast<const std::uint8_t*> (data), static_cast<std::size_t> (size)))
+    {
+        case IndexedPng::Verdict::indexed: return OnDemandPixels::create (std::move (png));
+        case IndexedPng::Verdict::plain: return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+        case IndexedPng::Verdict::refused: break;
+    }
+    return {};
 }
 
 juce::Image EmbeddedImage::get (const char* data, int size)
 {
     const char* twin = decodedAs (data, size);
-    auto& jobs = underWay();
-    for (auto job = jobs.begin(); job != jobs.end(); ++job)
-        if ((*job)->data == twin)
-        {
-            (*job)->done.wait();
-            const auto image = (*job)->image;
-            juce::ImageCache::addImageToCache (image, cacheKey (twin));
-            jobs.erase (job);
-            return kept (image);
-        }
-    return kept (juce::ImageCache::getFromMemory (twin, size));
+    auto& images = KeptImages::getInstance()->images;
+    for (const auto& kept : images)
+        if (kept.data == twin)
+            return kept.image;
+
+    const auto image = decode (twin, size);
+    images.push_back ({ twin, image });
+    return image;
 }
 
-void EmbeddedImage::forgetDecoded()
+void EmbeddedImage::decodeArea (const juce::Image& image, juce::Rectangle<int> area)
 {
-    KeptImages::deleteInstance();
-    juce::ImageCache::releaseUnusedImages();
+    area = area.getIntersection (image.getBounds());
+    if (! area.isEmpty())
+        const juce::Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight()); // reading decodes
 }
+
+void EmbeddedImage::prefetch (const char* data, int size) { OnDemandPixels::decodeInBackground (get (data, size)); }
+
+std::size_t EmbeddedImage::decodedBytes()
+{
+    std::size_t total = 0;
+    for (const auto& kept : KeptImages::getInstance()->images)
+    {
+        if (! kept.image.isValid())
+            continue;
+        if (dynamic_cast<OnDemandPixels*> (kept.image.getPixelData()) != nullptr)
+        {
+            total += OnDemandPixels::decodedBytes (kept.image);
+            continue;
+        }
+        const juce::Image::BitmapData pixels (kept.image, juce::Image::BitmapData::readOnly);
+        total += static_cast<std::size_t> (pixels.lineStride) * static_cast<std::size_t> (pixels.height);
+    }
+    return total;
+}
+
+void EmbeddedImage::forgetDecoded() { KeptImages::deleteInstance(); }

@@ -124,9 +124,9 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
       canvas (*this)
 {
     using namespace EditorLayout;
-    // The knob strip and the background are nearly nine tenths of the decoding: each decodes on a
-    // helper thread of its own while this one decodes the others.
-    EmbeddedImage::prefetch (BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize);
+    // The images decode as they are first drawn, the knob strip a frame at a time. The background,
+    // drawn whole by the first paint, starts decoding on a helper thread now; this thread takes
+    // the rest of it once the controls are built (decodeFirstPaintImages).
     EmbeddedImage::prefetch (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
     // Likewise the lettering's glyphs, so the first paint finds them loaded.
     LetteringGlyphs::prepareInBackground();
@@ -160,6 +160,7 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
     setResizeLimits (712, 406, 1780, 1015);
     if (auto* limits = getConstrainer())
         limits->setFixedAspectRatio (designAspect);
+    decodeFirstPaintImages();
     LetteringGlyphs::waitUntilPrepared();
     setSize (1068, 609);
 
@@ -168,6 +169,25 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
 }
 
 OskaroPluginEditor::~OskaroPluginEditor() = default;
+
+void OskaroPluginEditor::decodeFirstPaintImages()
+{
+    for (const auto& knob : knobs)
+    {
+        const auto& sprite = knob->getSprite();
+        const int frameHeight = sprite.getHeight() / 101;
+        EmbeddedImage::decodeArea (sprite, { 0, knob->currentFrame() * frameHeight, sprite.getWidth(), frameHeight });
+    }
+    for (const auto& choice : choices)
+    {
+        const auto& sprite = choice->getSprite();
+        EmbeddedImage::decodeArea (sprite, { 0, choice->currentFrame() * sprite.getWidth(), sprite.getWidth(), sprite.getWidth() });
+    }
+    for (const auto& toggle : toggles)
+        EmbeddedImage::decodeArea (toggle->getSprite(), toggle->getSprite().getBounds());
+    for (const auto* image : { &topBar, &logo, &background }) // the background is shared with its helper
+        EmbeddedImage::decodeArea (*image, image->getBounds());
+}
 
 void OskaroPluginEditor::showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height,
                                        int row, int column)

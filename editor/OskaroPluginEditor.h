@@ -173,6 +173,9 @@ private:
     template <typename Control>
     void bind (const juce::String& parameterId, Control& control);
     void checkShape();
+    // While the lettering's glyphs load on a helper thread, this one decodes what the first paint
+    // shows: each control's present frame, the top bar and logo, and its share of the background.
+    void decodeFirstPaintImages();
     void placeInGrid (juce::Component& control, int row, int column);
     void showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height, int row, int column);
 
