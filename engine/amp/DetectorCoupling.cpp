@@ -2,6 +2,8 @@
 
 #include "amp/AmpConstants.h"
 
+#include <algorithm>
+
 namespace torvell
 {
 

@@ -39,9 +39,17 @@ inline FloatLanes readRow (const float (*rows)[2], IntLanes i, FloatLanes f)
     return value + f * step;
 }
 
+// One float field of four records, one record in each lane.
+template <class Record, class Owner>
+FloatLanes fieldAcross (float Owner::*field, const Record& a, const Record& b, const Record& c, const Record& d)
+{
+    return FloatLanes { a.*field, b.*field, c.*field, d.*field };
+}
+
 // std::clamp (v, lo, hi) and std::max (a, b), with the same comparisons and so the same NaN handling.
-template <class F>
-F clampTo (F v, float lo, float hi)
+// The bounds may be lanes of their own.
+template <class F, class Bound>
+F clampTo (F v, Bound lo, Bound hi)
 {
     return v < lo ? lo : (hi < v ? hi : v);
 }
