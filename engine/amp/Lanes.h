@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace torvell
 {
@@ -34,8 +36,13 @@ inline FloatLanes asFloat (IntLanes i) { return __builtin_convertvector (i, Floa
 inline float readRow (const float (*rows)[2], int i, float f) { return rows[i][0] + f * rows[i][1]; }
 inline FloatLanes readRow (const float (*rows)[2], IntLanes i, FloatLanes f)
 {
-    const FloatLanes value { rows[i[0]][0], rows[i[1]][0], rows[i[2]][0], rows[i[3]][0] };
-    const FloatLanes step { rows[i[0]][1], rows[i[1]][1], rows[i[2]][1], rows[i[3]][1] };
+    // A row's value and step are neighbours: each row is read whole, two rows to a register, and
+    // the values and the steps regrouped by two shuffles, in place of eight single loads.
+    const auto pair = [rows] (int row) { return reinterpret_cast<const __m64*> (rows[row]); };
+    const __m128 front = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (i[0])), pair (i[1]));
+    const __m128 back = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (i[2])), pair (i[3]));
+    const FloatLanes value = _mm_shuffle_ps (front, back, _MM_SHUFFLE (2, 0, 2, 0));
+    const FloatLanes step = _mm_shuffle_ps (front, back, _MM_SHUFFLE (3, 1, 3, 1));
     return value + f * step;
 }
 
@@ -46,18 +53,25 @@ FloatLanes fieldAcross (float Owner::*field, const Record& a, const Record& b, c
     return FloatLanes { a.*field, b.*field, c.*field, d.*field };
 }
 
-// std::clamp (v, lo, hi) and std::max (a, b), with the same comparisons and so the same NaN handling.
-// The bounds may be lanes of their own.
-template <class F, class Bound>
-F clampTo (F v, Bound lo, Bound hi)
-{
-    return v < lo ? lo : (hi < v ? hi : v);
-}
+// Selects written as the comparisons they are, with their NaN handling: a < b ? a : b,
+// a < b ? b : a, and std::clamp (v, lo, hi). The lane forms are the processor's min and max, which
+// compare the same way and return the same operand on a NaN, so they give the same bits in one
+// instruction instead of a compare and a blend.
+inline float smallerOf (float a, float b) { return a < b ? a : b; }
+inline float largerOf (float a, float b) { return a < b ? b : a; }
+inline float clampTo (float v, float lo, float hi) { return v < lo ? lo : (hi < v ? hi : v); }
 
-template <class F>
-F largerOf (F a, F b)
-{
-    return a < b ? b : a;
-}
+inline FloatLanes smallerOf (FloatLanes a, FloatLanes b) { return _mm_min_ps (a, b); }
+inline FloatLanes largerOf (FloatLanes a, FloatLanes b) { return _mm_max_ps (b, a); }
+// With lo <= hi: a v below lo gives lo, a NaN stays.
+inline FloatLanes clampTo (FloatLanes v, FloatLanes lo, FloatLanes hi) { return _mm_max_ps (lo, _mm_min_ps (hi, v)); }
+
+inline FloatLanes smallerOf (FloatLanes a, float b) { return smallerOf (a, _mm_set1_ps (b)); }
+inline FloatLanes largerOf (float a, FloatLanes b) { return largerOf (_mm_set1_ps (a), b); }
+inline FloatLanes clampTo (FloatLanes v, float lo, float hi) { return clampTo (v, _mm_set1_ps (lo), _mm_set1_ps (hi)); }
+
+// |x| as the sign bit cleared.
+inline float magnitudeOf (float x) { return std::fabs (x); }
+inline FloatLanes magnitudeOf (FloatLanes x) { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x); }
 
 } // namespace torvell
