@@ -25,6 +25,8 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
 
     const auto couplings = sideBySide (left.inputCoupling, right.inputCoupling, left.interstageCoupling,
                                        right.interstageCoupling);
+    const RowsInLanes detectors = detectorsSideBySide (left.inputCoupling, right.inputCoupling,
+                                                       left.interstageCoupling, right.interstageCoupling);
     const auto highPasses = sideBySide (left.highPass1, right.highPass1, left.highPass2, right.highPass2);
     const FloatLanes limit { ampInputLimit, ampInputLimit, ampInterstageLimit, ampInterstageLimit };
     const IntLanes inputHalf { -1, -1, 0, 0 };
@@ -37,7 +39,7 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
     for (int i = 1; i < count; ++i)
     {
         const FloatLanes x { uL[i], uR[i], rL, rR };
-        const FloatLanes y = clampTo (couplings.process (x, couplingState), -limit, limit);
+        const FloatLanes y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
         const FloatLanes shaped = inputHalf ? preampCurve.at (y, preampCurveLow, preampCurveStep) : shaper.shape (y);
         const FloatLanes out = highPasses.process (shaped, highPassState);
         rL = out[0];

@@ -14,7 +14,7 @@ template <class F>
 inline F fastTanhOfFinite (F x)
 {
     const F a = magnitudeOf (x);
-    const F q = a * 83.333336f;
+    const F q = a * tanhRowsPerUnit;
     static_assert (tanhTableSize == 501);
     const F p = smallerOf (q, 500.0f); // the last row
     const auto i = truncated (p);

@@ -34,16 +34,27 @@ inline FloatLanes asFloat (IntLanes i) { return __builtin_convertvector (i, Floa
 
 // Linear interpolation in a table of (value, step to the next value) rows at row i, fraction f.
 inline float readRow (const float (*rows)[2], int i, float f) { return rows[i][0] + f * rows[i][1]; }
-inline FloatLanes readRow (const float (*rows)[2], IntLanes i, FloatLanes f)
+// Four tables of rows, one read in each lane.
+struct RowsInLanes
+{
+    const float (*tables[4])[2];
+};
+
+inline FloatLanes readRow (const RowsInLanes& rows, IntLanes i, FloatLanes f)
 {
     // A row's value and step are neighbours: each row is read whole, two rows to a register, and
     // the values and the steps regrouped by two shuffles, in place of eight single loads.
-    const auto pair = [rows] (int row) { return reinterpret_cast<const __m64*> (rows[row]); };
-    const __m128 front = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (i[0])), pair (i[1]));
-    const __m128 back = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (i[2])), pair (i[3]));
+    const auto pair = [&rows, &i] (int lane) { return reinterpret_cast<const __m64*> (rows.tables[lane][i[lane]]); };
+    const __m128 front = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (0)), pair (1));
+    const __m128 back = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (2)), pair (3));
     const FloatLanes value = _mm_shuffle_ps (front, back, _MM_SHUFFLE (2, 0, 2, 0));
     const FloatLanes step = _mm_shuffle_ps (front, back, _MM_SHUFFLE (3, 1, 3, 1));
     return value + f * step;
+}
+
+inline FloatLanes readRow (const float (*rows)[2], IntLanes i, FloatLanes f)
+{
+    return readRow (RowsInLanes { { rows, rows, rows, rows } }, i, f);
 }
 
 // One float field of four records, one record in each lane.
