@@ -10,18 +10,29 @@ namespace torvell
 // The couplings' half of the step (preampStage, then interstageStage) for both channels over count
 // model-rate samples: u holds each channel's inputs, j receives what goes on to the output stage.
 // The four chains, input and interstage coupling of each channel, advance in one vector of four
-// lanes: the input couplings of sample i beside the interstage couplings of sample i - 1, whose
-// input the input half gave one step earlier. Every lane does what its channel's own stage does,
-// so the results are those of the two channels stepped one at a time, bit for bit.
+// lanes: the input couplings of sample i beside the interstage couplings of sample i - 2, whose
+// input the input half gave two steps earlier. Two steps, not one, leave the preamplifier curve
+// and high-pass between the halves off the step-to-step chain. Every lane does what its channel's
+// own stage does, so the results are those of the two channels stepped one at a time, bit for bit.
 // Inline: the model loops are built once per instruction set.
 inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL, const float* uR, float* jL,
                                  float* jR, int count)
 {
-    if (count <= 0)
+    constexpr int lag = 2;
+    if (count <= lag)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            jL[i] = left.interstageStage (left.preampStage (uL[i]));
+            jR[i] = right.interstageStage (right.preampStage (uR[i]));
+        }
         return;
-    // The first sample's input half alone: no interstage sample is waiting yet.
-    float rL = left.preampStage (uL[0]);
-    float rR = right.preampStage (uR[0]);
+    }
+    // The first samples' input halves alone: no interstage sample is waiting yet.
+    float r0L = left.preampStage (uL[0]);
+    float r0R = right.preampStage (uR[0]);
+    float r1L = left.preampStage (uL[1]);
+    float r1R = right.preampStage (uR[1]);
 
     const auto couplings = sideBySide (left.inputCoupling, right.inputCoupling, left.interstageCoupling,
                                        right.interstageCoupling);
@@ -36,16 +47,18 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
                                right.interstageState };
     FloatLanes highPassState { left.hp1State, right.hp1State, left.hp2State, right.hp2State };
 
-    for (int i = 1; i < count; ++i)
+    for (int i = lag; i < count; ++i)
     {
-        const FloatLanes x { uL[i], uR[i], rL, rR };
+        const FloatLanes x { uL[i], uR[i], r0L, r0R };
         const FloatLanes y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
         const FloatLanes shaped = inputHalf ? preampCurve.at (y, preampCurveLow, preampCurveStep) : shaper.shape (y);
         const FloatLanes out = highPasses.process (shaped, highPassState);
-        rL = out[0];
-        rR = out[1];
-        jL[i - 1] = out[2];
-        jR[i - 1] = out[3];
+        r0L = r1L;
+        r0R = r1R;
+        r1L = out[0];
+        r1R = out[1];
+        jL[i - lag] = out[2];
+        jR[i - lag] = out[3];
     }
 
     left.inputCouplingState = couplingState[0];
@@ -56,9 +69,11 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
     right.hp1State = highPassState[1];
     left.hp2State = highPassState[2];
     right.hp2State = highPassState[3];
-    // The last sample's interstage half alone.
-    jL[count - 1] = left.interstageStage (rL);
-    jR[count - 1] = right.interstageStage (rR);
+    // The last samples' interstage halves alone.
+    jL[count - 2] = left.interstageStage (r0L);
+    jR[count - 2] = right.interstageStage (r0R);
+    jL[count - 1] = left.interstageStage (r1L);
+    jR[count - 1] = right.interstageStage (r1R);
 }
 
 } // namespace torvell
