@@ -9,7 +9,8 @@ namespace torvell
 
 // Four single-precision samples side by side. The amplifier's stateless parts are written once,
 // as templates over a plain float or four lanes; the compiler's vector operators do the same
-// arithmetic in each lane, so a lane gives exactly what the float form gives.
+// arithmetic in each lane, so a lane gives exactly what the float form gives. Row reads and selects
+// use SSE, which every x86-64 processor has.
 using FloatLanes = float __attribute__ ((vector_size (16)));
 using IntLanes = int __attribute__ ((vector_size (16)));
 
