@@ -15,8 +15,8 @@ void AmpModel::prepare (double modelRate)
     highPass2.design (ampHighPass2Hz, g);
     highPass3.design (ampHighPass3Hz, g);
     biasShift.design (g);
-    inputCoupling.design (ampInputCornerAHz, ampInputCornerBHz, ampInputDetectorGain, ampInputDetectorOffset, g);
-    interstageCoupling.design (ampInterstageCornerAHz, ampInterstageCornerBHz, ampInterstageDetectorGain,
+    inputCoupling.design (ampInputCornerAHz, ampInputCornerBHz, inputDetectorCurve, ampInputDetectorOffset, g);
+    interstageCoupling.design (ampInterstageCornerAHz, ampInterstageCornerBHz, interstageDetectorCurve,
                                ampInterstageDetectorOffset, g);
     interstageShaper.prepare();
     outputShaper.prepare();

@@ -1,6 +1,7 @@
 #include "amp/AmpModelRun.h"
 
 #include "amp/AmpModel.h"
+#include "amp/CouplingPass.h"
 #include "amp/Lanes.h"
 
 #include "RunLength.h"
@@ -23,16 +24,12 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float outR[4 * maxRunFrames];
     left.oversampler.upsampleRun (xL, upL, count);
     right.oversampler.upsampleRun (xR, upR, count);
-    // The step's parts as passes over the run: the two couplings' chains together, then the output
+    // The step's parts as passes over the run: the four couplings' chains together, then the output
     // stage. Each pass is small enough for the processor to overlap its chains across samples
     // instead of waiting on the whole step.
     float midL[4 * maxRunFrames];
     float midR[4 * maxRunFrames];
-    for (int i = 0; i < 4 * count; ++i)
-    {
-        midL[i] = left.interstageStage (left.preampStage (upL[i]));
-        midR[i] = right.interstageStage (right.preampStage (upR[i]));
-    }
+    runCouplingsInLanes (left, right, upL, upR, midL, midR, 4 * count);
     // The output stage as passes too: its two short chains (bias envelope, transformer) each in a
     // small loop, and the stateless parts between them four samples at a time, with no branch.
     float nL[4 * maxRunFrames];

@@ -2,6 +2,8 @@
 
 #include "amp/AmpConstants.h"
 
+#include <algorithm>
+
 namespace torvell
 {
 
@@ -14,13 +16,15 @@ namespace
     }
 } // namespace
 
-void DetectorCoupling::design (float cornerAHz, float cornerBHz, float gain, float offset, float g)
+void DetectorCoupling::design (float cornerAHz, float cornerBHz, const DetectorCurve& curve, float offset, float g)
 {
     poleA = bilinearPole (cornerAHz, g);
     half = (bilinearPole (cornerBHz, g) - poleA) * 0.5f;
-    detectorGain = gain;
-    detectorOffset = offset;
-    normaliser = 1.0f / fastTanh (gain);
+    poleMid = poleA + half;
+    detector = &curve;
+    // The detector's argument (y - offset) * gain, in rows of the tanh grid from the curve's first row.
+    positionScale = curve.gain * tanhRowsPerUnit;
+    positionOffset = DetectorCurve::middle - offset * positionScale;
 }
 
 } // namespace torvell

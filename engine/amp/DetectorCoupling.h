@@ -1,34 +1,65 @@
 #pragma once
 
-#include "amp/FastTanh.h"
-
-#include <algorithm>
+#include "amp/DetectorCurve.h"
+#include "amp/Lanes.h"
 
 namespace torvell
 {
 
 // A coupling capacitor whose effective corner follows the grid current it sees: a first-order
 // high-pass whose pole slides between two corners, steered by a tanh detector on its own output.
-struct DetectorCoupling
+// For a float or four lanes (four couplings side by side).
+template <class F>
+struct DetectorCouplingOf
 {
-    float poleA = 0.0f;    // pole coefficient with the detector at -1
-    float half = 0.0f;     // half the way from poleA to the pole with the detector at +1
-    float detectorGain = 1.0f;
-    float detectorOffset = 0.0f;
-    float normaliser = 1.0f;
+    F poleA {};      // pole coefficient with the detector at -1
+    F half {};       // half the way from poleA to the pole with the detector at +1
+    F poleMid {};    // poleA + half, the pole with the detector at 0
+    // The detector curve's row position for an output y is y * positionScale + positionOffset.
+    F positionScale {};
+    F positionOffset {};
 
-    // g is twice the sample rate.
-    void design (float cornerAHz, float cornerBHz, float gain, float offset, float g);
-
-    // Returns the unclamped output; the caller clamps it to its stage's range.
-    float process (float x, float& state) const
+    // Returns the unclamped output; the caller clamps it to its stage's range. detector holds the
+    // rows of the detector curve (one table, or one table per lane).
+    template <class Rows>
+    F process (F x, F& state, const Rows& detector) const
     {
-        const float y = x + state;
-        const float e = std::clamp (normaliser * fastTanhOfFinite ((y - detectorOffset) * detectorGain), -1.0f, 1.0f);
-        const float k = poleA + (e + 1.0f) * half;
-        state = -(k * y + x);
+        const F y = x + state;
+        const F p = smallerOf (largerOf (0.0f, y * positionScale + positionOffset), DetectorCurve::last);
+        const auto i = truncated (p);
+        const F e = readRow (detector, i, p - asFloat (i));
+        // state = -(k y + x) with k = poleMid + e * half, grouped so that only the last
+        // multiply-add waits for the table.
+        state = -(e * (half * y) + (poleMid * y + x));
         return y;
     }
 };
+
+struct DetectorCoupling : DetectorCouplingOf<float>
+{
+    const DetectorCurve* detector = &inputDetectorCurve;
+
+    // g is twice the sample rate.
+    void design (float cornerAHz, float cornerBHz, const DetectorCurve& curve, float offset, float g);
+
+    float process (float x, float& state) const { return DetectorCouplingOf<float>::process (x, state, detector->rows); }
+};
+
+// Four couplings' coefficients, one coupling in each lane.
+inline DetectorCouplingOf<FloatLanes> sideBySide (const DetectorCoupling& a, const DetectorCoupling& b,
+                                                  const DetectorCoupling& c, const DetectorCoupling& d)
+{
+    using Single = DetectorCouplingOf<float>;
+    return { fieldAcross (&Single::poleA, a, b, c, d), fieldAcross (&Single::half, a, b, c, d),
+             fieldAcross (&Single::poleMid, a, b, c, d), fieldAcross (&Single::positionScale, a, b, c, d),
+             fieldAcross (&Single::positionOffset, a, b, c, d) };
+}
+
+// The four couplings' detector curves, one in each lane.
+inline RowsInLanes detectorsSideBySide (const DetectorCoupling& a, const DetectorCoupling& b,
+                                        const DetectorCoupling& c, const DetectorCoupling& d)
+{
+    return { { a.detector->rows, b.detector->rows, c.detector->rows, d.detector->rows } };
+}
 
 } // namespace torvell

@@ -13,10 +13,10 @@ namespace torvell
 template <class F>
 inline F fastTanhOfFinite (F x)
 {
-    const F a = x < 0.0f ? -x : x;
-    const F q = a * 83.333336f;
+    const F a = magnitudeOf (x);
+    const F q = a * tanhRowsPerUnit;
     static_assert (tanhTableSize == 501);
-    const F p = q < 500.0f ? q : 500.0f; // the last row
+    const F p = smallerOf (q, 500.0f); // the last row
     const auto i = truncated (p);
     const F r = readRow (TanhTable, i, p - asFloat (i));
     return x < 0.0f ? -r : r;

@@ -29,8 +29,7 @@ struct SlopedCurve
     {
         constexpr float last = static_cast<float> (count - 1);
         const F s = (x - lo) * (1.0f / step);
-        const F low = 0.0f < s ? s : 0.0f;
-        const F p = low < last ? low : last;
+        const F p = smallerOf (largerOf (0.0f, s), last);
         const auto i = truncated (p);
         return readRow (rows, i, p - asFloat (i));
     }

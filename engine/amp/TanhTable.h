@@ -7,6 +7,7 @@ namespace torvell
 // step is 0. Generated data, shared by every instance.
 inline constexpr int tanhTableSize = 501;
 inline constexpr float tanhTableSpacing = 0.012f;
+inline constexpr float tanhRowsPerUnit = 83.333336f; // 1 / spacing
 extern const float TanhTable[tanhTableSize][2];
 
 } // namespace torvell

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "amp/AmpConstants.h"
+#include "amp/AmpModel.h"
+#include "amp/Lanes.h"
+
+namespace torvell
+{
+
+// The couplings' half of the step (preampStage, then interstageStage) for both channels over count
+// model-rate samples: u holds each channel's inputs, j receives what goes on to the output stage.
+// The four chains, input and interstage coupling of each channel, advance in one vector of four
+// lanes: the input couplings of sample i beside the interstage couplings of sample i - 2, whose
+// input the input half gave two steps earlier. Two steps, not one, leave the preamplifier curve
+// and high-pass between the halves off the step-to-step chain. Every lane does what its channel's
+// own stage does, so the results are those of the two channels stepped one at a time, bit for bit.
+// Inline: the model loops are built once per instruction set.
+inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL, const float* uR, float* jL,
+                                 float* jR, int count)
+{
+    constexpr int lag = 2;
+    if (count <= lag)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            jL[i] = left.interstageStage (left.preampStage (uL[i]));
+            jR[i] = right.interstageStage (right.preampStage (uR[i]));
+        }
+        return;
+    }
+    // The first samples' input halves alone: no interstage sample is waiting yet.
+    float r0L = left.preampStage (uL[0]);
+    float r0R = right.preampStage (uR[0]);
+    float r1L = left.preampStage (uL[1]);
+    float r1R = right.preampStage (uR[1]);
+
+    const auto couplings = sideBySide (left.inputCoupling, right.inputCoupling, left.interstageCoupling,
+                                       right.interstageCoupling);
+    const RowsInLanes detectors = detectorsSideBySide (left.inputCoupling, right.inputCoupling,
+                                                       left.interstageCoupling, right.interstageCoupling);
+    const auto highPasses = sideBySide (left.highPass1, right.highPass1, left.highPass2, right.highPass2);
+    const FloatLanes limit { ampInputLimit, ampInputLimit, ampInterstageLimit, ampInterstageLimit };
+    const IntLanes inputHalf { -1, -1, 0, 0 };
+    // The interstage clipper is fixed data, the same in every model.
+    const KneeShaper& shaper = left.interstageShaper;
+    FloatLanes couplingState { left.inputCouplingState, right.inputCouplingState, left.interstageState,
+                               right.interstageState };
+    FloatLanes highPassState { left.hp1State, right.hp1State, left.hp2State, right.hp2State };
+
+    for (int i = lag; i < count; ++i)
+    {
+        const FloatLanes x { uL[i], uR[i], r0L, r0R };
+        const FloatLanes y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
+        const FloatLanes shaped = inputHalf ? preampCurve.at (y, preampCurveLow, preampCurveStep) : shaper.shape (y);
+        const FloatLanes out = highPasses.process (shaped, highPassState);
+        r0L = r1L;
+        r0R = r1R;
+        r1L = out[0];
+        r1R = out[1];
+        jL[i - lag] = out[2];
+        jR[i - lag] = out[3];
+    }
+
+    left.inputCouplingState = couplingState[0];
+    right.inputCouplingState = couplingState[1];
+    left.interstageState = couplingState[2];
+    right.interstageState = couplingState[3];
+    left.hp1State = highPassState[0];
+    right.hp1State = highPassState[1];
+    left.hp2State = highPassState[2];
+    right.hp2State = highPassState[3];
+    // The last samples' interstage halves alone.
+    jL[count - 2] = left.interstageStage (r0L);
+    jR[count - 2] = right.interstageStage (r0R);
+    jL[count - 1] = left.interstageStage (r1L);
+    jR[count - 1] = right.interstageStage (r1R);
+}
+
+} // namespace torvell
