@@ -3,6 +3,7 @@
 #include "EngineInstance.h"
 #include "RunLength.h"
 #include "amp/AmpStage.h"
+#include "eq/PairedEqRun.h"
 
 namespace torvell
 {
@@ -120,11 +121,7 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
 
 void equaliseRun (EngineInstance& e, float* l, float* r, uint32_t count)
 {
-    for (uint32_t k = 0; k < count; ++k)
-    {
-        l[k] = e.strip[0].eq.process (l[k]);
-        r[k] = e.strip[1].eq.process (r[k]);
-    }
+    equalisePairRun (e.strip[0].eq, e.strip[1].eq, l, r, count);
 }
 
 // One run through every stage, each stage over the whole run before the next. The inputs are all
