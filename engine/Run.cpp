@@ -3,6 +3,7 @@
 #include "EngineInstance.h"
 #include "RunLength.h"
 #include "amp/AmpStage.h"
+#include "eq/PairedEqRun.h"
 
 namespace torvell
 {
@@ -54,14 +55,23 @@ void applyBlockEvents (EngineInstance& e, const BlockControls& c, uint32_t n)
     e.ampMode.request (c.stereoDrive ? 1 : 0);
 }
 
-bool cabinetsNeeded (const EngineInstance& e, bool speakerOn)
+// The cabinets run while the speaker is on or either mix fade is still audible. A ramp's
+// countdown and the value it lands on tell, before the run, for how many frames that holds:
+// always a first stretch of the run.
+uint32_t framesWithCabinets (const EngineInstance& e, bool speakerOn, uint32_t count)
 {
     if (speakerOn)
-        return true;
+        return count;
+    uint32_t frames = 0;
     for (const auto& s : e.strip)
-        if (s.cabinetMix.countdown != 0 || s.cabinetMix.current > 1.0e-9f)
-            return true;
-    return false;
+    {
+        const LinearRamp& mix = s.cabinetMix;
+        const float atRest = mix.countdown != 0 ? mix.target : mix.current;
+        const uint32_t moving = mix.countdown < count ? mix.countdown : count;
+        const uint32_t needed = atRest > 1.0e-9f ? count : moving;
+        frames = needed > frames ? needed : frames;
+    }
+    return frames;
 }
 
 // Per-frame settings of one run: a stretch of at most maxRunFrames frames in which the EQ's
@@ -111,11 +121,7 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
 
 void equaliseRun (EngineInstance& e, float* l, float* r, uint32_t count)
 {
-    for (uint32_t k = 0; k < count; ++k)
-    {
-        l[k] = e.strip[0].eq.process (l[k]);
-        r[k] = e.strip[1].eq.process (r[k]);
-    }
+    equalisePairRun (e.strip[0].eq, e.strip[1].eq, l, r, count);
 }
 
 // One run through every stage, each stage over the whole run before the next. The inputs are all
@@ -147,33 +153,40 @@ void processRun (EngineInstance& e, const BlockControls& c, const RunPlan& plan,
     if (p == 3)
         equaliseRun (e, l, r, count);
 
+    float cl[maxRunFrames];
+    float cr[maxRunFrames];
+    const uint32_t cabinetFrames = framesWithCabinets (e, c.speakerOn, count);
+    left.cabinet.processRun (l, cl, cabinetFrames);
+    right.cabinet.processRun (r, cr, cabinetFrames);
+    for (uint32_t k = cabinetFrames; k < count; ++k)
+    {
+        cl[k] = l[k];
+        cr[k] = r[k];
+    }
+
+    float mixL[maxRunFrames];
+    float mixR[maxRunFrames];
+    float gainL[maxRunFrames];
+    float gainR[maxRunFrames];
+    advanceRun (left.cabinetMix, mixL, static_cast<int> (count));
+    advanceRun (right.cabinetMix, mixR, static_cast<int> (count));
+    advanceRun (left.output, gainL, static_cast<int> (count));
+    advanceRun (right.output, gainR, static_cast<int> (count));
     for (uint32_t k = 0; k < count; ++k)
     {
-        float cl = l[k];
-        float cr = r[k];
-        if (cabinetsNeeded (e, c.speakerOn))
-        {
-            cl = left.cabinet.processSample (l[k]);
-            cr = right.cabinet.processSample (r[k]);
-        }
-        const float mixL = left.cabinetMix.advance();
-        const float mixR = right.cabinetMix.advance();
-        float yl = (cl - l[k]) * mixL + l[k];
-        float yr = (cr - r[k]) * mixR + r[k];
-
-        yl *= left.output.advance();
-        yr *= right.output.advance();
-
-        yl *= plan.eqFade[k];
-        yr *= plan.eqFade[k];
-
-        e.spatial.process (yl, yr);
-
-        const float w = e.power.advance();
-        outL[k] = (yl - xl[k]) * w + xl[k];
-        if (outR != nullptr)
-            outR[k] = (yr - xr[k]) * w + xr[k];
+        l[k] = ((cl[k] - l[k]) * mixL[k] + l[k]) * gainL[k] * plan.eqFade[k];
+        r[k] = ((cr[k] - r[k]) * mixR[k] + r[k]) * gainR[k] * plan.eqFade[k];
     }
+
+    e.spatial.processRun (l, r, count);
+
+    float power[maxRunFrames];
+    advanceRun (e.power, power, static_cast<int> (count));
+    for (uint32_t k = 0; k < count; ++k)
+        outL[k] = (l[k] - xl[k]) * power[k] + xl[k];
+    if (outR != nullptr)
+        for (uint32_t k = 0; k < count; ++k)
+            outR[k] = (r[k] - xr[k]) * power[k] + xr[k];
 }
 
 } // namespace

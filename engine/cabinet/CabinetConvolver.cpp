@@ -1,5 +1,6 @@
 #include "cabinet/CabinetConvolver.h"
 
+#include "convolution/FramesBeforeStep.h"
 #include "convolution/PartitionSum.h"
 
 #include <cmath>
@@ -80,11 +81,11 @@ void CabinetConvolver::reset()
     staggerOffset = preRoll;
 }
 
-inline __attribute__ ((always_inline)) float CabinetConvolver::headOutput (int32_t slot) const
+inline __attribute__ ((always_inline)) float CabinetConvolver::headOutputAt (int32_t slot, uint64_t index) const
 {
-    // The newest sample sits at window[32 + blockIndex] and meets h[0] = headTaps[slot][31].
-    const float y = shortFft.kernels->dot32 (headTaps[slot], window + blockIndex + 1);
-    return y + tailOut[slot][blockIndex];
+    // The newest sample sits at window[32 + index] and meets h[0] = headTaps[slot][31].
+    const float y = shortFft.kernels->dot32 (headTaps[slot], window + index + 1);
+    return y + tailOut[slot][index];
 }
 
 float CabinetConvolver::processSample (float x)
@@ -99,6 +100,32 @@ float CabinetConvolver::processSample (float x)
     if (++blockIndex >= trigger)
         blockStep();
     return y;
+}
+
+void CabinetConvolver::processRun (const float* in, float* out, uint32_t n)
+{
+    uint32_t k = 0;
+    while (k < n)
+    {
+        if (! ready || switchPath || slotVoice[currentSlot] != requestedVoice)
+        {
+            out[k] = processSample (in[k]);
+            ++k;
+            continue;
+        }
+
+        // Up to the next block step the window takes the whole segment first: each output reads
+        // only samples up to its own, so the later ones already in place change nothing.
+        const uint64_t start = blockIndex;
+        const uint32_t segment = framesBeforeStep (start, trigger, n - k);
+        std::memcpy (window + cabinetHeadLength + start, in + k, segment * sizeof (float));
+        for (uint32_t j = 0; j < segment; ++j)
+            out[k + j] = headOutputAt (currentSlot, start + j);
+        k += segment;
+        blockIndex = start + segment;
+        if (blockIndex >= trigger)
+            blockStep();
+    }
 }
 
 float CabinetConvolver::switchPathSample (float x)

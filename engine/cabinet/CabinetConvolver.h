@@ -70,11 +70,15 @@ struct CabinetConvolver
     void setRequestedVoice (int v) { requestedVoice = static_cast<uint32_t> (v < 0 ? 0 : (v > 7 ? 7 : v)); }
     float processSample (float x);
 
+    // processSample over n samples; in and out may be the same buffer.
+    void processRun (const float* in, float* out, uint32_t n);
+
     // The whole long stage of slot s from ring entry ringEntry (and the six before it) into dest.
     void computeLongNow (int32_t s, uint64_t ringEntry, float* dest);
 
 private:
-    float headOutput (int32_t slot) const;
+    float headOutput (int32_t slot) const { return headOutputAt (slot, blockIndex); }
+    float headOutputAt (int32_t slot, uint64_t index) const;
     float switchPathSample (float x);
     void blockStep();
     void longSlice();

@@ -32,6 +32,8 @@ public:
     const BiquadSection& section (int i) const { return sections[i]; }
 
 private:
+    friend void equalisePairRun (FourBandEq&, FourBandEq&, float*, float*, uint32_t);
+
     double rate = 1.0;
     BiquadSection sections[sectionCount];
     EqParams current;

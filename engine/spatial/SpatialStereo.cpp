@@ -1,6 +1,7 @@
 #include "spatial/SpatialStereo.h"
 
 #include "Ramps.h"
+#include "convolution/FramesBeforeStep.h"
 #include "convolution/PartitionSum.h"
 #include "spatial/PartitionSpectrum.h"
 #include "SpatialResponses.h"
@@ -110,6 +111,44 @@ void SpatialStereo::process (float& left, float& right)
 
     left += y0 * wet;
     right += y1 * wet;
+}
+
+void SpatialStereo::processRun (float* left, float* right, uint32_t n)
+{
+    if (! ready || (! on && rampCountdown == 0 && wet <= 1.0e-9f))
+        return; // silent for every frame of the run, as process would find frame by frame
+
+    uint32_t k = 0;
+    while (k < n)
+    {
+        if (rampCountdown > 0 || ! on)
+        {
+            process (left[k], right[k]);
+            ++k;
+            continue;
+        }
+
+        // On, with the wet gain at rest: up to the next step the history takes the whole segment
+        // first; each output's window ends at its own sample, so the later ones change nothing.
+        const uint64_t start = blockIndex;
+        const uint32_t segment = framesBeforeStep (start, trigger, n - k);
+        float* newest = history + spatialBlock + start;
+        for (uint32_t j = 0; j < segment; ++j)
+            newest[j] = left[k + j] + right[k + j];
+        for (uint32_t j = 0; j < segment; ++j)
+        {
+            const uint64_t i = start + j;
+            float y[2];
+            shortFft.kernels->dot32Pair (headTaps[0], headTaps[1], history + i + 1, y);
+            left[k + j] += (y[0] + tailOut[0][i]) * wet;
+            right[k + j] += (y[1] + tailOut[1][i]) * wet;
+        }
+
+        blockIndex = start + segment;
+        if (blockIndex >= trigger)
+            triggerStep();
+        k += segment;
+    }
 }
 
 void SpatialStereo::feed (float sum)

@@ -54,6 +54,9 @@ struct SpatialStereo
 
     void process (float& left, float& right);
 
+    // process over n frames of the two channels, in place.
+    void processRun (float* left, float* right, uint32_t n);
+
 private:
     void feed (float sum);
     void triggerStep();

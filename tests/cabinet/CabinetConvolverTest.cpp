@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace torvell
@@ -392,6 +396,74 @@ TEST_F (SwitchFixture, OutOfRangeRequestsAreClamped)
     run (*c, std::vector<float> (3000, 0.0f));
     EXPECT_EQ (c->slotVoice[c->currentSlot], 7u);
     EXPECT_FALSE (c->switchPath);
+}
+
+// Run lengths taken in turn: single samples, whole blocks, lengths that straddle the steps at
+// samples 16 and 32 from every phase (with empty runs between), and runs of many blocks.
+const std::vector<std::vector<uint32_t>> runPatterns = { { 1 }, { 32 }, { 5, 27, 0, 13, 64, 3 }, { 300 } };
+
+// The stream through processRun in runs of the given lengths; in place when asked.
+std::vector<float> runInPieces (CabinetConvolver& c, const std::vector<float>& x, const std::vector<uint32_t>& lengths,
+                                bool inPlace = false, size_t from = 0, size_t to = SIZE_MAX)
+{
+    std::vector<float> y = x;
+    to = std::min (to, x.size());
+    for (size_t i = from, p = 0; i < to; ++p)
+    {
+        const auto n = static_cast<uint32_t> (std::min<size_t> (lengths[p % lengths.size()], to - i));
+        c.processRun (inPlace ? y.data() + i : x.data() + i, y.data() + i, n);
+        i += n;
+    }
+    return y;
+}
+
+TEST (CabinetConvolverRuns, RunsOfAnyLengthGiveTheDirectConvolutionSampleForSample)
+{
+    const auto x = wanderingNoise (6000, 17);
+    const auto ref = directConvolution (x, voiceResponse (0));
+    for (const auto& lengths : runPatterns)
+        for (uint64_t stagger : { 0u, 32u })
+            for (bool inPlace : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << "first run " << lengths[0] << ", stagger " << stagger
+                                                 << (inPlace ? ", in place" : ""));
+                auto pieces = makeConvolver (48000.0, stagger);
+                auto samples = makeConvolver (48000.0, stagger);
+                const auto y = runInPieces (*pieces, x, lengths, inPlace);
+                EXPECT_LT (worstRelativeError (y, ref), 1.0e-5);
+                EXPECT_EQ (y, run (*samples, x)) << "the same arithmetic as sample by sample";
+            }
+}
+
+TEST (CabinetConvolverRuns, RunsThroughVoiceSwitchesGiveTheSampleBySampleOutput)
+{
+    // Requests while warming up, during a cross-fade and at rest, each at a run boundary.
+    const auto x = wanderingNoise (9000, 23);
+    const std::pair<size_t, int> requests[] = { { 1000, 4 }, { 1700, 2 }, { 3100, 6 }, { 3150, 1 }, { 7000, 1 } };
+    for (const auto& lengths : runPatterns)
+    {
+        SCOPED_TRACE (testing::Message() << "first run " << lengths[0]);
+        auto pieces = makeConvolver (48000.0, 32);
+        auto samples = makeConvolver (48000.0, 32);
+        std::vector<float> y (x.size()), expected (x.size());
+        size_t from = 0;
+        for (size_t k = 0; k <= std::size (requests); ++k)
+        {
+            const size_t to = k < std::size (requests) ? requests[k].first : x.size();
+            const auto part = runInPieces (*pieces, x, lengths, false, from, to);
+            std::copy (part.begin() + long (from), part.begin() + long (to), y.begin() + long (from));
+            for (size_t i = from; i < to; ++i)
+                expected[i] = samples->processSample (x[i]);
+            if (k < std::size (requests))
+            {
+                pieces->setRequestedVoice (requests[k].second);
+                samples->setRequestedVoice (requests[k].second);
+            }
+            from = to;
+        }
+        EXPECT_EQ (y, expected);
+        EXPECT_EQ (pieces->slotVoice[pieces->currentSlot], 1u);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace torvell
 {
@@ -96,6 +97,29 @@ TEST (Crossfade, SpeakerOffFadesOver720FramesThenStopsTheCabinets)
     h.runConstant (1);
     EXPECT_EQ (h.instance().strip[0].cabinetMix.current, 0.0f);
     EXPECT_EQ (h.instance().strip[1].cabinetMix.countdown, 0u);
+}
+
+// Samples a cabinet has taken since its last reset, its pre-roll left out.
+uint64_t cabinetSamples (const CabinetConvolver& c)
+{
+    return 32 * c.blocksSinceReset + c.blockIndex - c.staggerOffset;
+}
+
+TEST (Crossfade, SpeakerOffRunsTheCabinetsForExactlyTheFadesFramesAtAnyBlockSize)
+{
+    for (uint32_t blockSize : { 1u, 7u, 16u, 100u, 1000u })
+    {
+        test::EngineHarness h;
+        h.runConstant (64);
+        h.control (portSpeakerOn) = 0.0f;
+        const uint64_t before[2] = { cabinetSamples (h.instance().strip[0].cabinet),
+                                     cabinetSamples (h.instance().strip[1].cabinet) };
+        for (uint32_t done = 0; done < 2000; done += blockSize)
+            h.runConstant (blockSize, 0.5f);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (cabinetSamples (h.instance().strip[ch].cabinet) - before[ch], 720u)
+                << "blocks of " << blockSize << ", channel " << ch;
+    }
 }
 
 TEST (Crossfade, BoosterOffFadesOver480Frames)
