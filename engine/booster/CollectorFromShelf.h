@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booster/BaseCurrentCurve.h"
-#include "booster/DoublePair.h"
+#include "DoublePair.h"
 
 namespace torvell
 {

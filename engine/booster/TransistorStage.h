@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booster/CollectorFromShelf.h"
-#include "booster/DoublePair.h"
+#include "DoublePair.h"
 #include "booster/InputResistanceTable.h"
 #include "booster/TransistorState.h"
 #include "oversampling/Oversampler4x.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "booster/DoublePair.h"
+#include "DoublePair.h"
 
 namespace torvell
 {

@@ -1,31 +1,30 @@
 #include "eq/PairedEqRun.h"
 
+#include "DoublePair.h"
+
 namespace torvell
 {
 
 namespace
 {
 
-using DoubleLanes = double __attribute__ ((vector_size (16)));
-using FloatLanes = float __attribute__ ((vector_size (8)));
-
 // One section of both channels: left in lane 0, right in lane 1.
 struct SectionLanes
 {
-    DoubleLanes b0, b1, b2, a1, a2;
-    DoubleLanes x1, x2, y1, y2;
+    DoublePair b0, b1, b2, a1, a2;
+    DoublePair x1, x2, y1, y2;
 
     void load (const BiquadSection& l, const BiquadSection& r)
     {
-        b0 = DoubleLanes { l.c.b0, r.c.b0 };
-        b1 = DoubleLanes { l.c.b1, r.c.b1 };
-        b2 = DoubleLanes { l.c.b2, r.c.b2 };
-        a1 = DoubleLanes { l.c.a1, r.c.a1 };
-        a2 = DoubleLanes { l.c.a2, r.c.a2 };
-        x1 = DoubleLanes { l.x1, r.x1 };
-        x2 = DoubleLanes { l.x2, r.x2 };
-        y1 = DoubleLanes { l.y1, r.y1 };
-        y2 = DoubleLanes { l.y2, r.y2 };
+        b0 = DoublePair { l.c.b0, r.c.b0 };
+        b1 = DoublePair { l.c.b1, r.c.b1 };
+        b2 = DoublePair { l.c.b2, r.c.b2 };
+        a1 = DoublePair { l.c.a1, r.c.a1 };
+        a2 = DoublePair { l.c.a2, r.c.a2 };
+        x1 = DoublePair { l.x1, r.x1 };
+        x2 = DoublePair { l.x2, r.x2 };
+        y1 = DoublePair { l.y1, r.y1 };
+        y2 = DoublePair { l.y2, r.y2 };
     }
 
     void storeHistory (BiquadSection& section, int lane) const
@@ -39,9 +38,9 @@ struct SectionLanes
     void clearLane (int lane) { x1[lane] = x2[lane] = y1[lane] = y2[lane] = 0.0; }
 
     // BiquadSection::process in both lanes.
-    DoubleLanes process (DoubleLanes x)
+    DoublePair process (DoublePair x)
     {
-        const DoubleLanes y = b0 * x + (b1 * x1 - a1 * y1) + (b2 * x2 - a2 * y2);
+        const DoublePair y = b0 * x + (b1 * x1 - a1 * y1) + (b2 * x2 - a2 * y2);
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -61,19 +60,19 @@ void equalisePairRun (FourBandEq& left, FourBandEq& right, float* l, float* r, u
 
     for (uint32_t k = 0; k < count; ++k)
     {
-        FloatLanes sample { l[k], r[k] };
-        DoubleLanes y {};
+        FloatPair sample { l[k], r[k] };
+        DoublePair y {};
         for (auto& s : lanes)
         {
-            y = s.process (__builtin_convertvector (sample, DoubleLanes));
-            sample = __builtin_convertvector (y, FloatLanes);
+            y = s.process (toDouble (sample));
+            sample = toFloat (y);
         }
         l[k] = sample[0];
         r[k] = sample[1];
 
         // y - y is zero exactly when y is finite; a lane that is not restarts from silence. A
         // branch, not a select, so the next sample's sections need not wait for this one's last.
-        const DoubleLanes zeroIfFinite = y - y;
+        const DoublePair zeroIfFinite = y - y;
         if (__builtin_expect (! (zeroIfFinite[0] == 0.0 && zeroIfFinite[1] == 0.0), 0))
             for (int lane = 0; lane < 2; ++lane)
                 if (! (zeroIfFinite[lane] == 0.0))
