@@ -1,6 +1,7 @@
 #include "OnDemandPixels.h"
 
 #include <cstring>
+#include <system_error>
 
 namespace
 {
@@ -71,20 +72,32 @@ void OnDemandPixels::decodeInBackground (const juce::Image& image)
     if (self == nullptr || self->helperDone != nullptr)
         return;
 
+    // The helper holds no reference: the pixels' destructor joins it instead, so the pixels are
+    // never freed on the helper, and no helper outlives them (or the module that runs its code).
     auto done = std::make_shared<juce::WaitableEvent> (true);
-    const juce::ImagePixelData::Ptr keep (self);
-    const auto decode = [self, keep, done] {
-        for (auto s = self->file.segments().size(); s-- > 0;)
-        {
-            auto expected = static_cast<std::uint8_t> (pending);
-            if (self->states[s].compare_exchange_strong (expected, claimed, std::memory_order_acquire))
-                self->decodeSegment (s);
-        }
-        done->signal();
-    };
     self->helperDone = done;
-    if (! juce::Thread::launch (decode))
-        self->helperDone = nullptr;
+    try
+    {
+        self->helper = std::thread ([self, done] {
+            for (auto s = self->file.segments().size(); s-- > 0;)
+            {
+                auto expected = static_cast<std::uint8_t> (pending);
+                if (self->states[s].compare_exchange_strong (expected, claimed, std::memory_order_acquire))
+                    self->decodeSegment (s);
+            }
+            done->signal();
+        });
+    }
+    catch (const std::system_error&)
+    {
+        self->helperDone = nullptr; // no thread to be had: the message thread decodes it all as read
+    }
+}
+
+OnDemandPixels::~OnDemandPixels()
+{
+    if (helper.joinable())
+        helper.join();
 }
 
 bool OnDemandPixels::decodeAll (const juce::Image& image)

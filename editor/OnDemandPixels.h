@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 // The pixels of an indexed PNG (IndexedPng), decoded segment by segment as they are first read:
 // every reader of an image's pixels, the renderer drawing a film-strip frame included, asks for
@@ -33,6 +34,8 @@ public:
     // Bytes of pixels decoded so far (whole rows of the decoded segments).
     static std::size_t decodedBytes (const juce::Image& image);
 
+    ~OnDemandPixels() override;
+
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
     juce::ImagePixelData::Ptr clone() override;
     std::unique_ptr<juce::ImageType> createType() const override;
@@ -55,4 +58,5 @@ private:
     std::unique_ptr<std::atomic<std::uint8_t>[]> states;
     std::atomic<bool> damaged { false };
     std::shared_ptr<juce::WaitableEvent> helperDone; // set while a helper runs or has run unseen
+    std::thread helper;
 };
