@@ -81,6 +81,15 @@ void SpatialStereo::setOn (bool shouldBeOn)
     wetStep = (wetTarget - wet) / static_cast<float> (rampSteps > 0 ? rampSteps : 1u);
 }
 
+inline __attribute__ ((always_inline)) void SpatialStereo::headOutputsAt (uint64_t i, float& y0, float& y1) const
+{
+    // The newest sample meets the first tap: window history[i + 1 .. i + 32].
+    float y[2];
+    shortFft.kernels->dot32Pair (headTaps[0], headTaps[1], history + i + 1, y);
+    y0 = y[0] + tailOut[0][i];
+    y1 = y[1] + tailOut[1][i];
+}
+
 void SpatialStereo::process (float& left, float& right)
 {
     if (! ready)
@@ -99,11 +108,9 @@ void SpatialStereo::process (float& left, float& right)
     const uint64_t i = blockIndex;
     history[spatialBlock + i] = left + right;
 
-    // The newest sample meets the first tap: window history[i + 1 .. i + 32].
-    float y[2];
-    shortFft.kernels->dot32Pair (headTaps[0], headTaps[1], history + i + 1, y);
-    const float y0 = y[0] + tailOut[0][i];
-    const float y1 = y[1] + tailOut[1][i];
+    float y0 = 0.0f;
+    float y1 = 0.0f;
+    headOutputsAt (i, y0, y1);
 
     blockIndex = i + 1;
     if (blockIndex >= trigger)
@@ -137,11 +144,11 @@ void SpatialStereo::processRun (float* left, float* right, uint32_t n)
             newest[j] = left[k + j] + right[k + j];
         for (uint32_t j = 0; j < segment; ++j)
         {
-            const uint64_t i = start + j;
-            float y[2];
-            shortFft.kernels->dot32Pair (headTaps[0], headTaps[1], history + i + 1, y);
-            left[k + j] += (y[0] + tailOut[0][i]) * wet;
-            right[k + j] += (y[1] + tailOut[1][i]) * wet;
+            float y0 = 0.0f;
+            float y1 = 0.0f;
+            headOutputsAt (start + j, y0, y1);
+            left[k + j] += y0 * wet;
+            right[k + j] += y1 * wet;
         }
 
         blockIndex = start + segment;

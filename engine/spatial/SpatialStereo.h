@@ -58,6 +58,9 @@ struct SpatialStereo
     void processRun (float* left, float* right, uint32_t n);
 
 private:
+    // Both channels' responses to the frame at index i of the block: the head from the history
+    // window ending at that frame, plus the tail stages' share.
+    void headOutputsAt (uint64_t i, float& y0, float& y1) const;
     void feed (float sum);
     void triggerStep();
     void blockStep();
