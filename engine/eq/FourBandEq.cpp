@@ -104,6 +104,10 @@ void FourBandEq::computeCoefficients()
     sections[lowMidPeak].c = designPeak (current[EqParams::lowMidGain], lowMidHz, bandQ, rate);
     sections[highMidPeak].c = designPeak (current[EqParams::highMidGain], highMidHz, bandQ, rate);
     sections[highShelf].c = designHighShelf (current[EqParams::highGain], highShelfHz, bandQ, rate);
+
+    identity = true;
+    for (const auto& s : sections)
+        identity = identity && s.c.b0 == 1.0 && s.c.b1 == s.c.a1 && s.c.b2 == s.c.a2;
 }
 
 } // namespace torvell

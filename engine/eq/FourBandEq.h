@@ -31,6 +31,9 @@ public:
     uint32_t glideSteps() const { return steps; }
     const BiquadSection& section (int i) const { return sections[i]; }
 
+    // Every section is the identity (b0 = 1, b1 = a1, b2 = a2), as at 0 dB in all four bands.
+    bool isIdentity() const { return identity; }
+
 private:
     friend void equalisePairRun (FourBandEq&, FourBandEq&, float*, float*, uint32_t);
 
@@ -42,6 +45,7 @@ private:
     uint32_t countdown = 0;
     uint32_t steps = 1;
     bool initialised = false;
+    bool identity = true;
 
     void computeCoefficients();
 };

@@ -2,6 +2,8 @@
 
 #include "DoublePair.h"
 
+#include <cstring>
+
 namespace torvell
 {
 
@@ -49,10 +51,65 @@ struct SectionLanes
     }
 };
 
+// Sections with identity coefficients whose histories hold equal inputs and outputs add two
+// exact zeros to each input, so a run of finite samples needs only that sum and the histories the
+// sections would keep: the last two inputs of the first section, the last two outputs elsewhere.
+bool passesThrough (const BiquadSection (&sections)[FourBandEq::sectionCount])
+{
+    for (const auto& s : sections)
+        if (! (s.x1 == s.y1 && s.x2 == s.y2))
+            return false;
+    return true;
+}
+
+void passThrough (BiquadSection (&sections)[FourBandEq::sectionCount], float* x, uint32_t count)
+{
+    if (count == 0)
+        return;
+    const double in1 = x[count - 1];
+    const double in2 = count >= 2 ? x[count - 2] : 0.0;
+    for (uint32_t k = 0; k < count; ++k)
+        x[k] += 0.0f; // as the sections give it: a negative zero comes out positive
+    const double out1 = x[count - 1];
+    const double out2 = count >= 2 ? x[count - 2] : 0.0;
+    for (auto& s : sections)
+    {
+        const bool first = &s == &sections[0];
+        s.x2 = count >= 2 ? (first ? in2 : out2) : s.x1;
+        s.y2 = count >= 2 ? out2 : s.y1;
+        s.x1 = first ? in1 : out1;
+        s.y1 = out1;
+    }
+}
+
+bool allFinite (const float* l, const float* r, uint32_t count)
+{
+    // An all-ones exponent, and only that, carries into the top bit when one more is added to it.
+    uint32_t carried = 0;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        uint32_t a = 0;
+        uint32_t b = 0;
+        std::memcpy (&a, l + k, sizeof a);
+        std::memcpy (&b, r + k, sizeof b);
+        carried |= ((a & 0x7f800000u) + 0x00800000u) | ((b & 0x7f800000u) + 0x00800000u);
+    }
+    return (carried & 0x80000000u) == 0;
+}
+
 } // namespace
 
 void equalisePairRun (FourBandEq& left, FourBandEq& right, float* l, float* r, uint32_t count)
 {
+    // At 0 dB in every band, as by default, the filters change nothing; skip their arithmetic.
+    if (left.isIdentity() && right.isIdentity() && passesThrough (left.sections) && passesThrough (right.sections)
+        && allFinite (l, r, count))
+    {
+        passThrough (left.sections, l, count);
+        passThrough (right.sections, r, count);
+        return;
+    }
+
     constexpr int sections = FourBandEq::sectionCount;
     SectionLanes lanes[sections];
     for (int i = 0; i < sections; ++i)
