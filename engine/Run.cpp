@@ -89,10 +89,13 @@ struct RunPlan
 // position only ever fall on a run's first frame.
 void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
 {
+    // A glide step changes the EQ's coefficients; with no glide under way it changes nothing, and
+    // the run may go on past it. Glides only start between blocks.
+    const bool eqGliding = e.strip[0].eq.glideCountdown() != 0 || e.strip[1].eq.glideCountdown() != 0;
     uint32_t k = 0;
     while (k < available && k < static_cast<uint32_t> (maxRunFrames))
     {
-        if (k > 0 && (e.eqUpdateCounter + 1 == 16 || e.eqPosition.switchesOnNextFrame()))
+        if (k > 0 && ((e.eqUpdateCounter + 1 == 16 && eqGliding) || e.eqPosition.switchesOnNextFrame()))
             break;
 
         if (++e.eqUpdateCounter == 16)
