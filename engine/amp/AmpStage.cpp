@@ -15,12 +15,12 @@ namespace
     constexpr float inputLimit = 1.0e4f;
 
     // Non-finite samples enter the model as silence and huge ones are bounded, so no state is
-    // ever poisoned and the output settles once proper input returns.
+    // ever poisoned and the output settles once proper input returns. x - x is 0 only for a
+    // finite x; written as selects, so a run of them vectorises.
     float sanitised (float x)
     {
-        if (! std::isfinite (x))
-            return 0.0f;
-        return x > inputLimit ? inputLimit : (x < -inputLimit ? -inputLimit : x);
+        const float bounded = x > inputLimit ? inputLimit : (x < -inputLimit ? -inputLimit : x);
+        return x - x == 0.0f ? bounded : 0.0f;
     }
 
     // A NaN age reads as the lowest age rather than reaching the crossover.
@@ -48,17 +48,24 @@ void runAmpChannelsRun (AmpChannel left, AmpChannel right, float* l, float* r, u
         float inR[maxRunFrames];
         float ageL[maxRunFrames];
         float ageR[maxRunFrames];
+        float gainL[maxRunFrames];
+        float gainR[maxRunFrames];
+        advanceRun (left.drive, gainL, frames);
+        advanceRun (right.drive, gainR, frames);
+        advanceRun (left.age, ageL, frames);
+        advanceRun (right.age, ageR, frames);
+        // In stereo drive the right model sees the inverted signal; a sign of -1 or 1 flips exactly.
+        float signR[maxRunFrames];
+        for (int k = 0; k < frames; ++k)
+            signR[k] = stereoDrive[start + static_cast<uint32_t> (k)] ? -1.0f : 1.0f;
+        const float* runL = l + start;
+        const float* runR = r + start;
         for (int k = 0; k < frames; ++k)
         {
-            const uint32_t f = start + static_cast<uint32_t> (k);
-            const float gainL = left.drive.advance();
-            const float gainR = right.drive.advance();
-            ageL[k] = clampedAge (left.age.advance());
-            ageR[k] = clampedAge (right.age.advance());
-            inL[k] = sanitised (l[f]) * gainL;
-            inR[k] = sanitised (r[f]) * gainR;
-            if (stereoDrive[f])
-                inR[k] = -inR[k];
+            ageL[k] = clampedAge (ageL[k]);
+            ageR[k] = clampedAge (ageR[k]);
+            inL[k] = sanitised (runL[k]) * gainL[k];
+            inR[k] = sanitised (runR[k]) * gainR[k] * signR[k];
         }
         if (! ampOn)
             continue;
@@ -68,14 +75,13 @@ void runAmpChannelsRun (AmpChannel left, AmpChannel right, float* l, float* r, u
         float outL[maxRunFrames];
         float outR[maxRunFrames];
         left.model.modelRun (left.model, right.model, inL, inR, ageL, ageR, outL, outR, frames);
+        float* outRunL = l + start;
+        float* outRunR = r + start;
+        const float* fade = modeFade + start;
         for (int k = 0; k < frames; ++k)
         {
-            const uint32_t f = start + static_cast<uint32_t> (k);
-            if (stereoDrive[f])
-                outR[k] = -outR[k];
-            outR[k] *= modeFade[f];
-            l[f] = outL[k] * ampOutputScale;
-            r[f] = outR[k] * ampOutputScale;
+            outRunL[k] = outL[k] * ampOutputScale;
+            outRunR[k] = outR[k] * signR[k] * fade[k] * ampOutputScale;
         }
     }
 }
