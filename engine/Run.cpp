@@ -92,6 +92,24 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
     // A glide step changes the EQ's coefficients; with no glide under way it changes nothing, and
     // the run may go on past it. Glides only start between blocks.
     const bool eqGliding = e.strip[0].eq.glideCountdown() != 0 || e.strip[1].eq.glideCountdown() != 0;
+    using Fader = SwitchCrossfader<int32_t>;
+    if (! eqGliding && e.eqPosition.state == Fader::idle && e.ampMode.state == Fader::idle)
+    {
+        // Nothing moves: the whole run at full level, and the glide steps passed do nothing.
+        const uint32_t count = available < maxRunFrames ? available : static_cast<uint32_t> (maxRunFrames);
+        e.eqUpdateCounter = (e.eqUpdateCounter + count) % 16;
+        const bool stereoDrive = e.ampMode.current != 0;
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            plan.eqFade[k] = 1.0f;
+            plan.modeFade[k] = 1.0f;
+            plan.stereoDrive[k] = stereoDrive;
+        }
+        plan.count = count;
+        plan.eqPosition = e.eqPosition.current;
+        return;
+    }
+
     uint32_t k = 0;
     while (k < available && k < static_cast<uint32_t> (maxRunFrames))
     {
