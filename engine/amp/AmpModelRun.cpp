@@ -24,46 +24,31 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float outR[4 * maxRunFrames];
     left.oversampler.upsampleRun (xL, upL, count);
     right.oversampler.upsampleRun (xR, upR, count);
-    // The step's parts as passes over the run: the four couplings' chains together, then the output
-    // stage. Each pass is small enough for the processor to overlap its chains across samples
-    // instead of waiting on the whole step.
+    // The step's parts as passes over the run: the four couplings' chains together with the bias
+    // envelope, then the output stage. Each pass is small enough for the processor to overlap its
+    // chains across samples instead of waiting on the whole step.
     float midL[4 * maxRunFrames];
     float midR[4 * maxRunFrames];
-    runCouplingsInLanes (left, right, upL, upR, midL, midR, 4 * count);
-    // The output stage as passes too: its two short chains (bias envelope, transformer) each in a
-    // small loop, and the stateless parts between them four samples at a time, with no branch.
-    float nL[4 * maxRunFrames];
-    float nR[4 * maxRunFrames];
-    float invL[4 * maxRunFrames];
-    float invR[4 * maxRunFrames];
+    float shiftL[4 * maxRunFrames];
+    float shiftR[4 * maxRunFrames];
+    runCouplingsInLanes (left, right, upL, upR, midL, midR, shiftL, shiftR, 4 * count);
+    // The rest of the output stage: the crossover with the power curve four samples (one host
+    // sample) at a time with no branch, the transformer's short chain in a small loop, and the
+    // output clipper four samples at a time.
+    float wL[4 * maxRunFrames];
+    float wR[4 * maxRunFrames];
     for (int k = 0; k < count; ++k)
     {
         // The ages only change between host samples, so the crossover's division happens once here.
         const float slopeL = ageL[k] * ampCrossoverSlopePerAge;
         const float slopeR = ageR[k] * ampCrossoverSlopePerAge;
-        const float inverseL = 1.0f / slopeL;
-        const float inverseR = 1.0f / slopeR;
-        for (int i = 4 * k; i < 4 * k + 4; ++i)
-        {
-            nL[i] = slopeL;
-            nR[i] = slopeR;
-            invL[i] = inverseL;
-            invR[i] = inverseR;
-        }
-    }
-    float shiftL[4 * maxRunFrames];
-    float shiftR[4 * maxRunFrames];
-    for (int i = 0; i < 4 * count; ++i)
-    {
-        shiftL[i] = left.biasStage (midL[i]);
-        shiftR[i] = right.biasStage (midR[i]);
-    }
-    float wL[4 * maxRunFrames];
-    float wR[4 * maxRunFrames];
-    for (int i = 0; i < 4 * count; i += 4)
-    {
-        storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), lanesAt (nL + i), lanesAt (invL + i)));
-        storeLanes (wR + i, right.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), lanesAt (nR + i), lanesAt (invR + i)));
+        const FloatLanes nL = FloatLanes {} + slopeL;
+        const FloatLanes nR = FloatLanes {} + slopeR;
+        const FloatLanes invL = FloatLanes {} + 1.0f / slopeL;
+        const FloatLanes invR = FloatLanes {} + 1.0f / slopeR;
+        const int i = 4 * k;
+        storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), nL, invL));
+        storeLanes (wR + i, right.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), nR, invR));
     }
     for (int i = 0; i < 4 * count; ++i)
     {

@@ -8,7 +8,9 @@ namespace torvell
 {
 
 // The couplings' half of the step (preampStage, then interstageStage) for both channels over count
-// model-rate samples: u holds each channel's inputs, j receives what goes on to the output stage.
+// model-rate samples: u holds each channel's inputs, j receives what goes on to the output stage and
+// shift the output valves' bias shift for it (biasStage). The bias envelope's short chain follows each
+// output as it is made, so it runs in the shadow of the couplings' long ones instead of a pass of its own.
 // The four chains, input and interstage coupling of each channel, advance in one vector of four
 // lanes: the input couplings of sample i beside the interstage couplings of sample i - 2, whose
 // input the input half gave two steps earlier. Two steps, not one, leave the preamplifier curve
@@ -16,16 +18,21 @@ namespace torvell
 // own stage does, so the results are those of the two channels stepped one at a time, bit for bit.
 // Inline: the model loops are built once per instruction set.
 inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL, const float* uR, float* jL,
-                                 float* jR, int count)
+                                 float* jR, float* shiftL, float* shiftR, int count)
 {
+    // The interstage half's output of sample i, and the bias shift it brings.
+    const auto emit = [&] (int i, float outL, float outR)
+    {
+        jL[i] = outL;
+        jR[i] = outR;
+        shiftL[i] = left.biasStage (outL);
+        shiftR[i] = right.biasStage (outR);
+    };
     constexpr int lag = 2;
     if (count <= lag)
     {
         for (int i = 0; i < count; ++i)
-        {
-            jL[i] = left.interstageStage (left.preampStage (uL[i]));
-            jR[i] = right.interstageStage (right.preampStage (uR[i]));
-        }
+            emit (i, left.interstageStage (left.preampStage (uL[i])), right.interstageStage (right.preampStage (uR[i])));
         return;
     }
     // The first samples' input halves alone: no interstage sample is waiting yet.
@@ -57,8 +64,7 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
         r0R = r1R;
         r1L = out[0];
         r1R = out[1];
-        jL[i - lag] = out[2];
-        jR[i - lag] = out[3];
+        emit (i - lag, out[2], out[3]);
     }
 
     left.inputCouplingState = couplingState[0];
@@ -70,10 +76,8 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
     left.hp2State = highPassState[2];
     right.hp2State = highPassState[3];
     // The last samples' interstage halves alone.
-    jL[count - 2] = left.interstageStage (r0L);
-    jR[count - 2] = right.interstageStage (r0R);
-    jL[count - 1] = left.interstageStage (r1L);
-    jR[count - 1] = right.interstageStage (r1R);
+    emit (count - 2, left.interstageStage (r0L), right.interstageStage (r0R));
+    emit (count - 1, left.interstageStage (r1L), right.interstageStage (r1R));
 }
 
 } // namespace torvell
