@@ -32,11 +32,9 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float shiftL[4 * maxRunFrames];
     float shiftR[4 * maxRunFrames];
     runCouplingsInLanes (left, right, upL, upR, midL, midR, shiftL, shiftR, 4 * count);
-    // The rest of the output stage: the crossover with the power curve four samples (one host
-    // sample) at a time with no branch, the transformer's short chain in a small loop, and the
-    // output clipper four samples at a time.
-    float wL[4 * maxRunFrames];
-    float wR[4 * maxRunFrames];
+    // The rest of the output stage, a host sample (four model-rate samples) at a time: the crossover
+    // with the power curve in lanes with no branch, then the transformer's short chain through the
+    // four, which overlaps the next host sample's lane work. The output clipper follows as a pass.
     for (int k = 0; k < count; ++k)
     {
         // The ages only change between host samples, so the crossover's division happens once here.
@@ -47,13 +45,13 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
         const FloatLanes invL = FloatLanes {} + 1.0f / slopeL;
         const FloatLanes invR = FloatLanes {} + 1.0f / slopeR;
         const int i = 4 * k;
-        storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), nL, invL));
-        storeLanes (wR + i, right.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), nR, invR));
-    }
-    for (int i = 0; i < 4 * count; ++i)
-    {
-        outL[i] = left.transformerStage (wL[i]);
-        outR[i] = right.transformerStage (wR[i]);
+        const FloatLanes wL = left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), nL, invL);
+        const FloatLanes wR = right.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), nR, invR);
+        for (int m = 0; m < 4; ++m)
+        {
+            outL[i + m] = left.transformerStage (wL[m]);
+            outR[i + m] = right.transformerStage (wR[m]);
+        }
     }
     for (int i = 0; i < 4 * count; i += 4)
     {
