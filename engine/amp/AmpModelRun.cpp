@@ -2,6 +2,7 @@
 
 #include "amp/AmpModel.h"
 #include "amp/CouplingPass.h"
+#include "amp/EightLanes.h"
 #include "amp/Lanes.h"
 
 #include "RunLength.h"
@@ -14,6 +15,7 @@ namespace
 {
 
 // The same source is built twice below; both builds give identical results.
+template <bool wide>
 inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel& right, const float* xL,
                                                        const float* xR, const float* ageL, const float* ageR,
                                                        float* yL, float* yR, int count)
@@ -32,31 +34,52 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float shiftL[4 * maxRunFrames];
     float shiftR[4 * maxRunFrames];
     runCouplingsInLanes (left, right, upL, upR, midL, midR, shiftL, shiftR, 4 * count);
-    // The rest of the output stage, a host sample (four model-rate samples) at a time: the crossover
-    // with the power curve in lanes with no branch, then the transformer's short chain through the
-    // four, which overlaps the next host sample's lane work. The output clipper follows as a pass.
+    // The rest of the output stage, a host sample (four model-rate samples of each channel) at a
+    // time: the crossover with the power curve in eight lanes with no branch, then the transformer's
+    // short chain through the four of each channel, which overlaps the next host sample's lane work.
+    // The output clipper follows as a pass, eight lanes at a time. The power stage and the clipper are
+    // fixed data, the same in every model.
+    float wL[4 * maxRunFrames];
+    float wR[4 * maxRunFrames];
+    float transformerL = left.hp3State;
+    float transformerR = right.hp3State;
     for (int k = 0; k < count; ++k)
     {
         // The ages only change between host samples, so the crossover's division happens once here.
         const float slopeL = ageL[k] * ampCrossoverSlopePerAge;
         const float slopeR = ageR[k] * ampCrossoverSlopePerAge;
-        const FloatLanes nL = FloatLanes {} + slopeL;
-        const FloatLanes nR = FloatLanes {} + slopeR;
-        const FloatLanes invL = FloatLanes {} + 1.0f / slopeL;
-        const FloatLanes invR = FloatLanes {} + 1.0f / slopeR;
         const int i = 4 * k;
-        const FloatLanes wL = left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), nL, invL);
-        const FloatLanes wR = right.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), nR, invR);
+        const float inverseL = 1.0f / slopeL;
+        const float inverseR = 1.0f / slopeR;
+        if constexpr (wide)
+        {
+            const EightLanes w = left.powerStage (lanesAt (midL + i, midR + i), lanesAt (shiftL + i, shiftR + i),
+                                                  joined (FloatLanes {} + slopeL, FloatLanes {} + slopeR),
+                                                  joined (FloatLanes {} + inverseL, FloatLanes {} + inverseR));
+            storeLanes (wL + i, wR + i, w);
+        }
+        else
+        {
+            storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), FloatLanes {} + slopeL, FloatLanes {} + inverseL));
+            storeLanes (wR + i, left.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), FloatLanes {} + slopeR, FloatLanes {} + inverseR));
+        }
         for (int m = 0; m < 4; ++m)
         {
-            outL[i + m] = left.transformerStage (wL[m]);
-            outR[i + m] = right.transformerStage (wR[m]);
+            outL[i + m] = left.transformerStage (wL[i + m], transformerL);
+            outR[i + m] = right.transformerStage (wR[i + m], transformerR);
         }
     }
+    left.hp3State = transformerL;
+    right.hp3State = transformerR;
     for (int i = 0; i < 4 * count; i += 4)
     {
-        storeLanes (outL + i, left.outputShaper.shape (lanesAt (outL + i)));
-        storeLanes (outR + i, right.outputShaper.shape (lanesAt (outR + i)));
+        if constexpr (wide)
+            storeLanes (outL + i, outR + i, left.outputShaper.shape (lanesAt (outL + i, outR + i)));
+        else
+        {
+            storeLanes (outL + i, left.outputShaper.shape (lanesAt (outL + i)));
+            storeLanes (outR + i, left.outputShaper.shape (lanesAt (outR + i)));
+        }
     }
     left.oversampler.downsampleRun (outL, yL, count);
     right.oversampler.downsampleRun (outR, yR, count);
@@ -65,14 +88,14 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
 void runModelsBaseline (AmpModel& left, AmpModel& right, const float* xL, const float* xR, const float* ageL,
                         const float* ageR, float* yL, float* yR, int count)
 {
-    runModels (left, right, xL, xR, ageL, ageR, yL, yR, count);
+    runModels<false> (left, right, xL, xR, ageL, ageR, yL, yR, count);
 }
 
 #if TORVELL_HAS_AVX2_PATH
 TORVELL_AVX2_FMA void runModelsAvx2Fma (AmpModel& left, AmpModel& right, const float* xL, const float* xR,
                                         const float* ageL, const float* ageR, float* yL, float* yR, int count)
 {
-    runModels (left, right, xL, xR, ageL, ageR, yL, yR, count);
+    runModels<true> (left, right, xL, xR, ageL, ageR, yL, yR, count);
 }
 #endif
 

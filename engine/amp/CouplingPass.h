@@ -21,18 +21,22 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
                                  float* jR, float* shiftL, float* shiftR, int count)
 {
     // The interstage half's output of sample i, and the bias shift it brings.
+    float envelopeL = left.biasEnvState;
+    float envelopeR = right.biasEnvState;
     const auto emit = [&] (int i, float outL, float outR)
     {
         jL[i] = outL;
         jR[i] = outR;
-        shiftL[i] = left.biasStage (outL);
-        shiftR[i] = right.biasStage (outR);
+        shiftL[i] = left.biasStage (outL, envelopeL);
+        shiftR[i] = right.biasStage (outR, envelopeR);
     };
     constexpr int lag = 2;
     if (count <= lag)
     {
         for (int i = 0; i < count; ++i)
             emit (i, left.interstageStage (left.preampStage (uL[i])), right.interstageStage (right.preampStage (uR[i])));
+        left.biasEnvState = envelopeL;
+        right.biasEnvState = envelopeR;
         return;
     }
     // The first samples' input halves alone: no interstage sample is waiting yet.
@@ -78,6 +82,8 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
     // The last samples' interstage halves alone.
     emit (count - 2, left.interstageStage (r0L), right.interstageStage (r0R));
     emit (count - 1, left.interstageStage (r1L), right.interstageStage (r1R));
+    left.biasEnvState = envelopeL;
+    right.biasEnvState = envelopeR;
 }
 
 } // namespace torvell

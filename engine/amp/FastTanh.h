@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/Lanes.h"
+#include "amp/EightLanes.h"
 #include "amp/TanhTable.h"
 
 namespace torvell

@@ -2,7 +2,7 @@
 
 #include "amp/AmpConstants.h"
 #include "amp/FastTanh.h"
-#include "amp/Lanes.h"
+#include "amp/EightLanes.h"
 
 namespace torvell
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/Lanes.h"
+#include "amp/EightLanes.h"
 
 namespace torvell
 {
