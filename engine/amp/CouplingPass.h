@@ -7,6 +7,30 @@
 namespace torvell
 {
 
+// Between the couplings and their high-passes: the preamplifier curve in the input lanes and the
+// interstage clipper in the interstage lanes, with one row read across the four. Each lane finds its
+// position on its own table (the curve's rows, or the tanh's), and finishes as its own stage does:
+// lane for lane the arithmetic of preampCurve.at and shaper.shape, for the signals met here (y within
+// the stages' limits, never NaN).
+inline FloatLanes preampCurveOrClipper (FloatLanes y, const KneeShaper& shaper)
+{
+    const IntLanes inputHalf { -1, -1, 0, 0 };
+    const KneeShaper::Piece<FloatLanes> piece = shaper.pieceAt (y);
+    const FloatLanes from = inputHalf ? FloatLanes {} + preampCurveLow : piece.knee;
+    const FloatLanes scale = inputHalf ? FloatLanes {} + 1.0f / preampCurveStep : piece.rate;
+    const FloatLanes t = (y - from) * scale;
+    // y - preampCurveLow is never negative, so in the input lanes the magnitude is t itself.
+    constexpr float curveLast = static_cast<float> (ampCurvePoints - 1);
+    constexpr float tanhLast = static_cast<float> (tanhTableSize - 1);
+    const FloatLanes q = magnitudeOf (t) * FloatLanes { 1.0f, 1.0f, tanhRowsPerUnit, tanhRowsPerUnit };
+    const FloatLanes p = smallerOf (q, FloatLanes { curveLast, curveLast, tanhLast, tanhLast });
+    const IntLanes i = truncated (p);
+    const RowsInLanes tables { { preampCurve.rows, preampCurve.rows, TanhTable, TanhTable } };
+    const FloatLanes r = readRow (tables, i, p - asFloat (i));
+    const FloatLanes clipped = piece.base - (t < 0.0f ? -r : r) * piece.span;
+    return inputHalf ? r : clipped;
+}
+
 // The couplings' half of the step (preampStage, then interstageStage) for both channels over count
 // model-rate samples: u holds each channel's inputs, j receives what goes on to the output stage and
 // shift the output valves' bias shift for it (biasStage). The bias envelope's short chain follows each
@@ -51,7 +75,6 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
                                                        left.interstageCoupling, right.interstageCoupling);
     const auto highPasses = sideBySide (left.highPass1, right.highPass1, left.highPass2, right.highPass2);
     const FloatLanes limit { ampInputLimit, ampInputLimit, ampInterstageLimit, ampInterstageLimit };
-    const IntLanes inputHalf { -1, -1, 0, 0 };
     // The interstage clipper is fixed data, the same in every model.
     const KneeShaper& shaper = left.interstageShaper;
     FloatLanes couplingState { left.inputCouplingState, right.inputCouplingState, left.interstageState,
@@ -62,8 +85,7 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
     {
         const FloatLanes x { uL[i], uR[i], r0L, r0R };
         const FloatLanes y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
-        const FloatLanes shaped = inputHalf ? preampCurve.at (y, preampCurveLow, preampCurveStep) : shaper.shape (y);
-        const FloatLanes out = highPasses.process (shaped, highPassState);
+        const FloatLanes out = highPasses.process (preampCurveOrClipper (y, shaper), highPassState);
         r0L = r1L;
         r0R = r1R;
         r1L = out[0];
