@@ -77,7 +77,7 @@ struct AmpModel
     // four samples at a time.
     float biasStage (float j) { return biasStage (j, biasEnvState); }
     template <class F>
-    F powerStage (F j, F shift, F n, F invN) const
+    TORVELL_LANES_FORM F powerStage (F j, F shift, F n, F invN) const
     {
         return powerCurve.at (pushPullCrossover (j, shift, n, invN), powerCurveLow, powerCurveStep);
     }

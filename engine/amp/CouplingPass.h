@@ -40,9 +40,10 @@ inline FloatLanes preampCurveOrClipper (FloatLanes y, const KneeShaper& shaper)
 // input the input half gave two steps earlier. Two steps, not one, leave the preamplifier curve
 // and high-pass between the halves off the step-to-step chain. Every lane does what its channel's
 // own stage does, so the results are those of the two channels stepped one at a time, bit for bit.
-// Inline: the model loops are built once per instruction set.
-inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL, const float* uR, float* jL,
-                                 float* jR, float* shiftL, float* shiftR, int count)
+// Always inline: the model loops are built once per instruction set.
+__attribute__ ((always_inline)) inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL,
+                                                                 const float* uR, float* jL, float* jR,
+                                                                 float* shiftL, float* shiftR, int count)
 {
     // The interstage half's output of sample i, and the bias shift it brings.
     float envelopeL = left.biasEnvState;

@@ -12,6 +12,11 @@ namespace torvell
 // arithmetic in each lane, so a lane gives exactly what the float form gives. Row reads and selects
 // use SSE, which every x86-64 processor has.
 using FloatLanes = float __attribute__ ((vector_size (16)));
+
+// Marks a form over a float or lanes that the model loops always inline, even where the compiler
+// inlines nothing else (-O0): the AVX2 loop passes eight-lane vectors to these, and such a vector is
+// passed differently with and without AVX, so it must never cross a call into default-target code.
+#define TORVELL_LANES_FORM __attribute__ ((always_inline)) inline
 using IntLanes = int __attribute__ ((vector_size (16)));
 
 inline FloatLanes lanesAt (const float* p)
