@@ -14,7 +14,8 @@ namespace torvell
 namespace
 {
 
-// The same source is built twice below; both builds give identical results.
+// The same source is built twice below: the baseline build runs the output stage's lane work four
+// lanes wide, one channel at a time, and the AVX2 build eight lanes wide, both channels at once.
 template <bool wide>
 inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel& right, const float* xL,
                                                        const float* xR, const float* ageL, const float* ageR,
@@ -35,10 +36,10 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float shiftR[4 * maxRunFrames];
     runCouplingsInLanes (left, right, upL, upR, midL, midR, shiftL, shiftR, 4 * count);
     // The rest of the output stage, a host sample (four model-rate samples of each channel) at a
-    // time: the crossover with the power curve in eight lanes with no branch, then the transformer's
-    // short chain through the four of each channel, which overlaps the next host sample's lane work.
-    // The output clipper follows as a pass, eight lanes at a time. The power stage and the clipper are
-    // fixed data, the same in every model.
+    // time: the crossover with the power curve in lanes with no branch, then the transformer's short
+    // chain through the four of each channel, which overlaps the next host sample's lane work. The
+    // output clipper follows as a pass in lanes. The power stage and the clipper are fixed data, the
+    // same in every model, so the left model's serve both channels.
     float wL[4 * maxRunFrames];
     float wR[4 * maxRunFrames];
     float transformerL = left.hp3State;
@@ -60,8 +61,10 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
         }
         else
         {
-            storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), FloatLanes {} + slopeL, FloatLanes {} + inverseL));
-            storeLanes (wR + i, left.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), FloatLanes {} + slopeR, FloatLanes {} + inverseR));
+            storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), FloatLanes {} + slopeL,
+                                                 FloatLanes {} + inverseL));
+            storeLanes (wR + i, left.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), FloatLanes {} + slopeR,
+                                                 FloatLanes {} + inverseR));
         }
         for (int m = 0; m < 4; ++m)
         {
