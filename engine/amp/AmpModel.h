@@ -75,15 +75,19 @@ struct AmpModel
     // the crossover with the power curve and the output clipper are plain functions of their
     // input, so a loop over many samples can run them as passes without any chain between samples,
     // four samples at a time.
-    float biasStage (float j) { return biasShift.process (j, biasEnvState); }
+    float biasStage (float j) { return biasStage (j, biasEnvState); }
     template <class F>
-    F powerStage (F j, F shift, F n, F invN) const
+    TORVELL_LANES_FORM F powerStage (F j, F shift, F n, F invN) const
     {
         return powerCurve.at (pushPullCrossover (j, shift, n, invN), powerCurveLow, powerCurveStep);
     }
-    float transformerStage (float w)
+    float transformerStage (float w) { return transformerStage (w, hp3State); }
+
+    // The two chains with their state held by the caller, which keeps it in a register across a loop.
+    float biasStage (float j, float& envelope) const { return biasShift.process (j, envelope); }
+    float transformerStage (float w, float& state) const
     {
-        return std::clamp (highPass3.process (w, hp3State), -ampOutputLimit, ampOutputLimit);
+        return clampTo (highPass3.process (w, state), -ampOutputLimit, ampOutputLimit);
     }
 };
 

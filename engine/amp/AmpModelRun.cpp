@@ -2,6 +2,7 @@
 
 #include "amp/AmpModel.h"
 #include "amp/CouplingPass.h"
+#include "amp/EightLanes.h"
 #include "amp/Lanes.h"
 
 #include "RunLength.h"
@@ -13,7 +14,9 @@ namespace torvell
 namespace
 {
 
-// The same source is built twice below; both builds give identical results.
+// The same source is built twice below: the baseline build runs the output stage's lane work four
+// lanes wide, one channel at a time, and the AVX2 build eight lanes wide, both channels at once.
+template <bool wide>
 inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel& right, const float* xL,
                                                        const float* xR, const float* ageL, const float* ageR,
                                                        float* yL, float* yR, int count)
@@ -24,56 +27,62 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float outR[4 * maxRunFrames];
     left.oversampler.upsampleRun (xL, upL, count);
     right.oversampler.upsampleRun (xR, upR, count);
-    // The step's parts as passes over the run: the four couplings' chains together, then the output
-    // stage. Each pass is small enough for the processor to overlap its chains across samples
-    // instead of waiting on the whole step.
+    // The step's parts as passes over the run: the four couplings' chains together with the bias
+    // envelope, then the output stage. Each pass is small enough for the processor to overlap its
+    // chains across samples instead of waiting on the whole step.
     float midL[4 * maxRunFrames];
     float midR[4 * maxRunFrames];
-    runCouplingsInLanes (left, right, upL, upR, midL, midR, 4 * count);
-    // The output stage as passes too: its two short chains (bias envelope, transformer) each in a
-    // small loop, and the stateless parts between them four samples at a time, with no branch.
-    float nL[4 * maxRunFrames];
-    float nR[4 * maxRunFrames];
-    float invL[4 * maxRunFrames];
-    float invR[4 * maxRunFrames];
+    float shiftL[4 * maxRunFrames];
+    float shiftR[4 * maxRunFrames];
+    runCouplingsInLanes (left, right, upL, upR, midL, midR, shiftL, shiftR, 4 * count);
+    // The rest of the output stage, a host sample (four model-rate samples of each channel) at a
+    // time: the crossover with the power curve in lanes with no branch, then the transformer's short
+    // chain through the four of each channel, which overlaps the next host sample's lane work. The
+    // output clipper follows as a pass in lanes. The power stage and the clipper are fixed data, the
+    // same in every model, so the left model's serve both channels.
+    float wL[4 * maxRunFrames];
+    float wR[4 * maxRunFrames];
+    float transformerL = left.hp3State;
+    float transformerR = right.hp3State;
     for (int k = 0; k < count; ++k)
     {
         // The ages only change between host samples, so the crossover's division happens once here.
         const float slopeL = ageL[k] * ampCrossoverSlopePerAge;
         const float slopeR = ageR[k] * ampCrossoverSlopePerAge;
+        const int i = 4 * k;
         const float inverseL = 1.0f / slopeL;
         const float inverseR = 1.0f / slopeR;
-        for (int i = 4 * k; i < 4 * k + 4; ++i)
+        if constexpr (wide)
         {
-            nL[i] = slopeL;
-            nR[i] = slopeR;
-            invL[i] = inverseL;
-            invR[i] = inverseR;
+            const EightLanes w = left.powerStage (lanesAt (midL + i, midR + i), lanesAt (shiftL + i, shiftR + i),
+                                                  joined (FloatLanes {} + slopeL, FloatLanes {} + slopeR),
+                                                  joined (FloatLanes {} + inverseL, FloatLanes {} + inverseR));
+            storeLanes (wL + i, wR + i, w);
+        }
+        else
+        {
+            storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), FloatLanes {} + slopeL,
+                                                 FloatLanes {} + inverseL));
+            storeLanes (wR + i, left.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), FloatLanes {} + slopeR,
+                                                 FloatLanes {} + inverseR));
+        }
+        for (int m = 0; m < 4; ++m)
+        {
+            outL[i + m] = left.transformerStage (wL[i + m], transformerL);
+            outR[i + m] = right.transformerStage (wR[i + m], transformerR);
         }
     }
-    float shiftL[4 * maxRunFrames];
-    float shiftR[4 * maxRunFrames];
-    for (int i = 0; i < 4 * count; ++i)
-    {
-        shiftL[i] = left.biasStage (midL[i]);
-        shiftR[i] = right.biasStage (midR[i]);
-    }
-    float wL[4 * maxRunFrames];
-    float wR[4 * maxRunFrames];
+    left.hp3State = transformerL;
+    right.hp3State = transformerR;
     for (int i = 0; i < 4 * count; i += 4)
     {
-        storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), lanesAt (nL + i), lanesAt (invL + i)));
-        storeLanes (wR + i, right.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), lanesAt (nR + i), lanesAt (invR + i)));
-    }
-    for (int i = 0; i < 4 * count; ++i)
-    {
-        outL[i] = left.transformerStage (wL[i]);
-        outR[i] = right.transformerStage (wR[i]);
-    }
-    for (int i = 0; i < 4 * count; i += 4)
-    {
-        storeLanes (outL + i, left.outputShaper.shape (lanesAt (outL + i)));
-        storeLanes (outR + i, right.outputShaper.shape (lanesAt (outR + i)));
+        if constexpr (wide)
+            storeLanes (outL + i, outR + i, left.outputShaper.shape (lanesAt (outL + i, outR + i)));
+        else
+        {
+            storeLanes (outL + i, left.outputShaper.shape (lanesAt (outL + i)));
+            storeLanes (outR + i, left.outputShaper.shape (lanesAt (outR + i)));
+        }
     }
     left.oversampler.downsampleRun (outL, yL, count);
     right.oversampler.downsampleRun (outR, yR, count);
@@ -82,14 +91,14 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
 void runModelsBaseline (AmpModel& left, AmpModel& right, const float* xL, const float* xR, const float* ageL,
                         const float* ageR, float* yL, float* yR, int count)
 {
-    runModels (left, right, xL, xR, ageL, ageR, yL, yR, count);
+    runModels<false> (left, right, xL, xR, ageL, ageR, yL, yR, count);
 }
 
 #if TORVELL_HAS_AVX2_PATH
 TORVELL_AVX2_FMA void runModelsAvx2Fma (AmpModel& left, AmpModel& right, const float* xL, const float* xR,
                                         const float* ageL, const float* ageR, float* yL, float* yR, int count)
 {
-    runModels (left, right, xL, xR, ageL, ageR, yL, yR, count);
+    runModels<true> (left, right, xL, xR, ageL, ageR, yL, yR, count);
 }
 #endif
 

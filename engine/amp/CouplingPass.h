@@ -7,25 +7,61 @@
 namespace torvell
 {
 
+// Between the couplings and their high-passes: the preamplifier curve in the input lanes and the
+// interstage clipper in the interstage lanes, with one row read across the four. Each lane finds its
+// position on its own table (the curve's rows, or the tanh's), and finishes as its own stage does:
+// lane for lane the arithmetic of preampCurve.at and shaper.shape, for the signals met here (y within
+// the stages' limits, never NaN).
+inline FloatLanes preampCurveOrClipper (FloatLanes y, const KneeShaper& shaper)
+{
+    const IntLanes inputHalf { -1, -1, 0, 0 };
+    const KneeShaper::Piece<FloatLanes> piece = shaper.pieceAt (y);
+    const FloatLanes from = inputHalf ? FloatLanes {} + preampCurveLow : piece.knee;
+    const FloatLanes scale = inputHalf ? FloatLanes {} + 1.0f / preampCurveStep : piece.rate;
+    const FloatLanes t = (y - from) * scale;
+    // y - preampCurveLow is never negative, so in the input lanes the magnitude is t itself.
+    constexpr float curveLast = static_cast<float> (ampCurvePoints - 1);
+    constexpr float tanhLast = static_cast<float> (tanhTableSize - 1);
+    const FloatLanes q = magnitudeOf (t) * FloatLanes { 1.0f, 1.0f, tanhRowsPerUnit, tanhRowsPerUnit };
+    const FloatLanes p = smallerOf (q, FloatLanes { curveLast, curveLast, tanhLast, tanhLast });
+    const IntLanes i = truncated (p);
+    const RowsInLanes tables { { preampCurve.rows, preampCurve.rows, TanhTable, TanhTable } };
+    const FloatLanes r = readRow (tables, i, p - asFloat (i));
+    const FloatLanes clipped = piece.base - (t < 0.0f ? -r : r) * piece.span;
+    return inputHalf ? r : clipped;
+}
+
 // The couplings' half of the step (preampStage, then interstageStage) for both channels over count
-// model-rate samples: u holds each channel's inputs, j receives what goes on to the output stage.
+// model-rate samples: u holds each channel's inputs, j receives what goes on to the output stage and
+// shift the output valves' bias shift for it (biasStage). The bias envelope's short chain follows each
+// output as it is made, so it runs in the shadow of the couplings' long ones instead of a pass of its own.
 // The four chains, input and interstage coupling of each channel, advance in one vector of four
 // lanes: the input couplings of sample i beside the interstage couplings of sample i - 2, whose
 // input the input half gave two steps earlier. Two steps, not one, leave the preamplifier curve
 // and high-pass between the halves off the step-to-step chain. Every lane does what its channel's
 // own stage does, so the results are those of the two channels stepped one at a time, bit for bit.
-// Inline: the model loops are built once per instruction set.
-inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL, const float* uR, float* jL,
-                                 float* jR, int count)
+// Always inline: the model loops are built once per instruction set.
+__attribute__ ((always_inline)) inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL,
+                                                                 const float* uR, float* jL, float* jR,
+                                                                 float* shiftL, float* shiftR, int count)
 {
+    // The interstage half's output of sample i, and the bias shift it brings.
+    float envelopeL = left.biasEnvState;
+    float envelopeR = right.biasEnvState;
+    const auto emit = [&] (int i, float outL, float outR)
+    {
+        jL[i] = outL;
+        jR[i] = outR;
+        shiftL[i] = left.biasStage (outL, envelopeL);
+        shiftR[i] = right.biasStage (outR, envelopeR);
+    };
     constexpr int lag = 2;
     if (count <= lag)
     {
         for (int i = 0; i < count; ++i)
-        {
-            jL[i] = left.interstageStage (left.preampStage (uL[i]));
-            jR[i] = right.interstageStage (right.preampStage (uR[i]));
-        }
+            emit (i, left.interstageStage (left.preampStage (uL[i])), right.interstageStage (right.preampStage (uR[i])));
+        left.biasEnvState = envelopeL;
+        right.biasEnvState = envelopeR;
         return;
     }
     // The first samples' input halves alone: no interstage sample is waiting yet.
@@ -40,7 +76,6 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
                                                        left.interstageCoupling, right.interstageCoupling);
     const auto highPasses = sideBySide (left.highPass1, right.highPass1, left.highPass2, right.highPass2);
     const FloatLanes limit { ampInputLimit, ampInputLimit, ampInterstageLimit, ampInterstageLimit };
-    const IntLanes inputHalf { -1, -1, 0, 0 };
     // The interstage clipper is fixed data, the same in every model.
     const KneeShaper& shaper = left.interstageShaper;
     FloatLanes couplingState { left.inputCouplingState, right.inputCouplingState, left.interstageState,
@@ -51,14 +86,12 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
     {
         const FloatLanes x { uL[i], uR[i], r0L, r0R };
         const FloatLanes y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
-        const FloatLanes shaped = inputHalf ? preampCurve.at (y, preampCurveLow, preampCurveStep) : shaper.shape (y);
-        const FloatLanes out = highPasses.process (shaped, highPassState);
+        const FloatLanes out = highPasses.process (preampCurveOrClipper (y, shaper), highPassState);
         r0L = r1L;
         r0R = r1R;
         r1L = out[0];
         r1R = out[1];
-        jL[i - lag] = out[2];
-        jR[i - lag] = out[3];
+        emit (i - lag, out[2], out[3]);
     }
 
     left.inputCouplingState = couplingState[0];
@@ -70,10 +103,10 @@ inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* u
     left.hp2State = highPassState[2];
     right.hp2State = highPassState[3];
     // The last samples' interstage halves alone.
-    jL[count - 2] = left.interstageStage (r0L);
-    jR[count - 2] = right.interstageStage (r0R);
-    jL[count - 1] = left.interstageStage (r1L);
-    jR[count - 1] = right.interstageStage (r1R);
+    emit (count - 2, left.interstageStage (r0L), right.interstageStage (r0R));
+    emit (count - 1, left.interstageStage (r1L), right.interstageStage (r1R));
+    left.biasEnvState = envelopeL;
+    right.biasEnvState = envelopeR;
 }
 
 } // namespace torvell

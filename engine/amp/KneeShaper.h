@@ -24,19 +24,33 @@ struct KneeShaper
 
     void prepare();
 
-    // The piece is picked first and one tanh read for it, so the shaper needs no branch. The middle
-    // piece is written like the outer ones (knee 0, base 0, span -midScale) with the same results.
-    // For a float or four lanes.
+    // One piece of the curve: base - tanh((x - knee) * rate) * span.
     template <class F>
-    F shape (F x) const
+    struct Piece
+    {
+        F knee;
+        F rate;
+        F base;
+        F span;
+    };
+
+    // The piece x falls in. The middle piece is written like the outer ones (knee 0, base 0, span
+    // -midScale) with the same results. For a float or four lanes.
+    template <class F>
+    TORVELL_LANES_FORM Piece<F> pieceAt (F x) const
     {
         const auto pos = x >= posKnee;
         const auto neg = (x < posKnee) & (x <= -negKnee);
-        const F knee = pos ? posKnee : pick (neg, -negKnee, 0.0f);
-        const F rate = pos ? posRate : pick (neg, negRate, midRate);
-        const F base = pos ? posBase : pick (neg, negBase, 0.0f);
-        const F span = pos ? posSpan : pick (neg, negSpan, -midScale);
-        return base - fastTanhOfFinite ((x - knee) * rate) * span;
+        return { pos ? posKnee : pick (neg, -negKnee, 0.0f), pos ? posRate : pick (neg, negRate, midRate),
+                 pos ? posBase : pick (neg, negBase, 0.0f), pos ? posSpan : pick (neg, negSpan, -midScale) };
+    }
+
+    // The piece is picked first and one tanh read for it, so the shaper needs no branch.
+    template <class F>
+    TORVELL_LANES_FORM F shape (F x) const
+    {
+        const Piece<F> piece = pieceAt (x);
+        return piece.base - fastTanhOfFinite ((x - piece.knee) * piece.rate) * piece.span;
     }
 };
 

@@ -12,6 +12,11 @@ namespace torvell
 // arithmetic in each lane, so a lane gives exactly what the float form gives. Row reads and selects
 // use SSE, which every x86-64 processor has.
 using FloatLanes = float __attribute__ ((vector_size (16)));
+
+// Marks a form over a float or lanes that the model loops always inline, even where the compiler
+// inlines nothing else (-O0): the AVX2 loop passes eight-lane vectors to these, and such a vector is
+// passed differently with and without AVX, so it must never cross a call into default-target code.
+#define TORVELL_LANES_FORM __attribute__ ((always_inline)) inline
 using IntLanes = int __attribute__ ((vector_size (16)));
 
 inline FloatLanes lanesAt (const float* p)
@@ -41,16 +46,30 @@ struct RowsInLanes
     const float (*tables[4])[2];
 };
 
-inline FloatLanes readRow (const RowsInLanes& rows, IntLanes i, FloatLanes f)
+// The value and step columns of four rows, one row in each lane.
+struct RowColumns
+{
+    FloatLanes value;
+    FloatLanes step;
+};
+
+inline RowColumns rowsAt (const RowsInLanes& rows, IntLanes i)
 {
     // A row's value and step are neighbours: each row is read whole, two rows to a register, and
-    // the values and the steps regrouped by two shuffles, in place of eight single loads.
-    const auto pair = [&rows, &i] (int lane) { return reinterpret_cast<const __m64*> (rows.tables[lane][i[lane]]); };
+    // the values and the steps regrouped by two shuffles, in place of eight single loads. A row index
+    // is never negative (positions are clamped to the table), and read as unsigned it needs no sign
+    // extension on its way to the address.
+    const auto pair = [&rows, &i] (int lane)
+    { return reinterpret_cast<const __m64*> (rows.tables[lane][static_cast<unsigned> (i[lane])]); };
     const __m128 front = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (0)), pair (1));
     const __m128 back = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (2)), pair (3));
-    const FloatLanes value = _mm_shuffle_ps (front, back, _MM_SHUFFLE (2, 0, 2, 0));
-    const FloatLanes step = _mm_shuffle_ps (front, back, _MM_SHUFFLE (3, 1, 3, 1));
-    return value + f * step;
+    return { _mm_shuffle_ps (front, back, _MM_SHUFFLE (2, 0, 2, 0)), _mm_shuffle_ps (front, back, _MM_SHUFFLE (3, 1, 3, 1)) };
+}
+
+inline FloatLanes readRow (const RowsInLanes& rows, IntLanes i, FloatLanes f)
+{
+    const RowColumns r = rowsAt (rows, i);
+    return r.value + f * r.step;
 }
 
 inline FloatLanes readRow (const float (*rows)[2], IntLanes i, FloatLanes f)

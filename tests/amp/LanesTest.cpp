@@ -1,9 +1,12 @@
 #include "amp/AmpCurves.h"
 #include "amp/AmpModel.h"
+#include "amp/CouplingPass.h"
+#include "amp/EightLanes.h"
 #include "amp/FastTanh.h"
 #include "amp/Lanes.h"
 #include "LookupCurve.h"
 #include "amp/PushPullCrossover.h"
+#include "isa/InstructionSet.h"
 
 #include <gtest/gtest.h>
 
@@ -30,25 +33,36 @@ std::vector<float> sweep()
     for (float v : { -0.0f, 1.0e30f, -1.0e30f, std::numeric_limits<float>::infinity(),
                      -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
         x.push_back (v);
-    while (x.size() % 4 != 0)
+    while (x.size() % 8 != 0)
         x.push_back (0.0f);
     return x;
 }
 
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
 
-// Four lanes at a time against one float at a time, bit for bit.
-void expectLanesMatchFloats (const std::function<FloatLanes (FloatLanes)>& lanes,
-                             const std::function<float (float)>& single, const char* what)
+// Lanes of the given width at a time against one float at a time, bit for bit.
+template <class Lanes, class LanesForm, class FloatForm>
+void expectWidthMatchesFloats (const LanesForm& lanes, const FloatForm& single, const char* what)
 {
+    constexpr size_t width = sizeof (Lanes) / sizeof (float);
     const std::vector<float> x = sweep();
-    for (size_t i = 0; i < x.size(); i += 4)
+    for (size_t i = 0; i < x.size(); i += width)
     {
-        const FloatLanes y = lanes (lanesAt (x.data() + i));
-        for (int k = 0; k < 4; ++k)
-            ASSERT_TRUE (sameBits (y[k], single (x[i + static_cast<size_t> (k)])))
-                << what << " at x " << x[i + static_cast<size_t> (k)] << ": " << y[k];
+        Lanes v;
+        std::memcpy (&v, x.data() + i, sizeof v);
+        const Lanes y = lanes (v);
+        for (size_t k = 0; k < width; ++k)
+            ASSERT_TRUE (sameBits (y[k], single (x[i + k])))
+                << what << " in " << width << " lanes at x " << x[i + k] << ": " << y[k];
     }
+}
+
+// Four and eight lanes (the baseline and the AVX2 path's widths) against the float form.
+template <class LanesForm, class FloatForm>
+void expectLanesMatchFloats (const LanesForm& lanes, const FloatForm& single, const char* what)
+{
+    expectWidthMatchesFloats<FloatLanes> (lanes, single, what);
+    expectWidthMatchesFloats<EightLanes> (lanes, single, what);
 }
 
 TEST (Lanes, StatelessPartsGiveWhatTheFloatFormGives)
@@ -59,14 +73,15 @@ TEST (Lanes, StatelessPartsGiveWhatTheFloatFormGives)
     const float invN = 1.0f / n;
     const float shift = 0.04f;
 
-    expectLanesMatchFloats ([] (FloatLanes x) { return fastTanhOfFinite (x); },
-                            [] (float x) { return fastTanhOfFinite (x); }, "tanh");
+    const auto tanh = [] (auto x) { return fastTanhOfFinite (x); };
+    expectLanesMatchFloats (tanh, tanh, "tanh");
     for (const KneeShaper* shaper : { &model.interstageShaper, &model.outputShaper })
-        expectLanesMatchFloats ([shaper] (FloatLanes x) { return shaper->shape (x); },
-                                [shaper] (float x) { return shaper->shape (x); }, "knee shaper");
-    expectLanesMatchFloats (
-        [&] (FloatLanes j) { return model.powerStage (j, FloatLanes {} + shift, FloatLanes {} + n, FloatLanes {} + invN); },
-        [&] (float j) { return model.powerStage (j, shift, n, invN); }, "crossover and power curve");
+    {
+        const auto shape = [shaper] (auto x) { return shaper->shape (x); };
+        expectLanesMatchFloats (shape, shape, "knee shaper");
+    }
+    const auto power = [&] (auto j) { return model.powerStage (j, j * 0.0f + shift, j * 0.0f + n, j * 0.0f + invN); };
+    expectLanesMatchFloats (power, power, "crossover and power curve");
 }
 
 TEST (Lanes, CurvesReadAsThePlainTables)
@@ -81,14 +96,86 @@ TEST (Lanes, CurvesReadAsThePlainTables)
                    { powerCurve, PowerCurve, powerCurveLow, powerCurveStep } };
     for (const auto& c : curves)
     {
-        expectLanesMatchFloats ([&] (FloatLanes x) { return c.sloped.at (x, c.low, c.step); },
+        expectLanesMatchFloats ([&] (auto x) { return c.sloped.at (x, c.low, c.step); },
                                 [&] (float x) { return lookupCurve (x, c.low, c.step, c.plain, ampCurvePoints); },
                                 "curve");
         // Scaled into the power curve's narrower range as well.
-        expectLanesMatchFloats ([&] (FloatLanes x) { return c.sloped.at (x * 0.02f, c.low, c.step); },
+        expectLanesMatchFloats ([&] (auto x) { return c.sloped.at (x * 0.02f, c.low, c.step); },
                                 [&] (float x) { return lookupCurve (x * 0.02f, c.low, c.step, c.plain, ampCurvePoints); },
                                 "curve, narrow");
     }
+}
+
+// The coupling pass reads the preamplifier curve (input lanes) and the interstage clipper (interstage
+// lanes) with one row read: each lane must give what its own stage gives, over and beyond the
+// stages' ranges.
+TEST (Lanes, CouplingLanesGiveThePreampCurveAndTheClipper)
+{
+    AmpModel model;
+    model.prepare (192000.0);
+    const KneeShaper& shaper = model.interstageShaper;
+    std::vector<float> x;
+    for (float v : sweep())
+        if (std::isfinite (v))
+            x.push_back (v);
+    for (size_t i = 0; i + 1 < x.size(); i += 2)
+    {
+        // The input lanes see the input stage's clamped signal, the interstage lanes anything finite.
+        const float a = clampTo (x[i], -ampInputLimit, ampInputLimit);
+        const float b = clampTo (x[i + 1], -ampInputLimit, ampInputLimit);
+        const FloatLanes y = preampCurveOrClipper (FloatLanes { a, b, x[i], x[i + 1] }, shaper);
+        const float expected[] = { preampCurve.at (a, preampCurveLow, preampCurveStep),
+                                   preampCurve.at (b, preampCurveLow, preampCurveStep), shaper.shape (x[i]),
+                                   shaper.shape (x[i + 1]) };
+        for (int k = 0; k < 4; ++k)
+            ASSERT_TRUE (sameBits (y[k], expected[k])) << "lane " << k << " at " << x[i] << ", " << x[i + 1];
+    }
+}
+
+#if TORVELL_HAS_AVX2_PATH
+// The output stage's stateless parts over x, four lanes at a time into four and eight into eight,
+// both built for AVX2 and FMA as the engine's loop is.
+TORVELL_AVX2_FMA void outputPartsInBothWidths (const AmpModel& model, const std::vector<float>& x, float shift,
+                                               float n, float invN, std::vector<float>& four, std::vector<float>& eight)
+{
+    for (size_t i = 0; i < x.size(); i += 8)
+    {
+        const FloatLanes low = lanesAt (x.data() + i);
+        const FloatLanes high = lanesAt (x.data() + i + 4);
+        const auto at = [] (auto lanes, float v) { return lanes * 0.0f + v; };
+        const FloatLanes p = model.powerStage (low, at (low, shift), at (low, n), at (low, invN));
+        const FloatLanes q = model.powerStage (high, at (high, shift), at (high, n), at (high, invN));
+        storeLanes (four.data() + i, model.outputShaper.shape (p));
+        storeLanes (four.data() + i + 4, model.outputShaper.shape (q));
+        const EightLanes both = lanesAt (x.data() + i, x.data() + i + 4);
+        const EightLanes w = model.powerStage (both, at (both, shift), at (both, n), at (both, invN));
+        storeLanes (eight.data() + i, eight.data() + i + 4, model.outputShaper.shape (w));
+    }
+}
+#endif
+
+// On the AVX2 path the engine runs the output stage eight lanes wide, where fused multiply-adds keep
+// it from matching the plain float form; there it must match four lanes built the same way.
+TEST (Lanes, EightLanesGiveWhatFourGiveOnTheAvx2Path)
+{
+#if TORVELL_HAS_AVX2_PATH
+    if (chosenInstructionSet() != InstructionSet::avx2Fma)
+        GTEST_SKIP() << "no AVX2 path on this processor or in this run";
+    AmpModel model;
+    model.prepare (192000.0);
+    const std::vector<float> x = sweep();
+    std::vector<float> four (x.size());
+    std::vector<float> eight (x.size());
+    for (float shift : { 0.0f, 0.04f, 0.3f })
+    {
+        const float n = 0.55f * ampCrossoverSlopePerAge;
+        outputPartsInBothWidths (model, x, shift, n, 1.0f / n, four, eight);
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_TRUE (sameBits (four[i], eight[i])) << "x " << x[i] << " shift " << shift << ": " << four[i] << " against " << eight[i];
+    }
+#else
+    GTEST_SKIP() << "no AVX2 path in this build";
+#endif
 }
 
 } // namespace
