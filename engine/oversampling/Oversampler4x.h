@@ -3,6 +3,8 @@
 #include "oversampling/HalfbandDownsampler.h"
 #include "oversampling/HalfbandUpsampler.h"
 
+#include <cstring>
+
 namespace torvell
 {
 
@@ -35,15 +37,16 @@ struct Oversampler4x
         return down2.process (d0, d1);
     }
 
-    // upsample over count host samples: q receives 4 * count model-rate samples.
+    // upsample over count host samples: q receives 4 * count model-rate samples. The first
+    // interpolator writes straight into the second one's line.
     void upsampleRun (const float* x, float* q, int count)
     {
         for (int start = 0; start < count; start += runFrames)
         {
             const int n = count - start < runFrames ? count - start : runFrames;
-            float p[2 * runFrames];
-            up1.processRun (x + start, p, n);
-            up2.processRun (p, q + 4 * start, 2 * n);
+            std::memcpy (up1.append (n), x + start, static_cast<size_t> (n) * sizeof (float));
+            up1.interpolateNewest (up2.append (2 * n), n);
+            up2.interpolateNewest (q + 4 * start, 2 * n);
         }
     }
 
@@ -54,13 +57,16 @@ struct Oversampler4x
         {
             const int n = count - start < runFrames ? count - start : runFrames;
             float d[2 * runFrames];
-            down1.processRun (r + 4 * start, d, 2 * n);
-            down2.processRun (d, y + start, n);
+            down1.appendPairs (r + 4 * start, 2 * n);
+            down1.decimateNewest (d, 2 * n);
+            down2.appendPairs (d, n);
+            down2.decimateNewest (y + start, n);
         }
     }
 
 private:
-    static constexpr int runFrames = 16;
+    // The second stages take two samples per host sample, and a run at most fills their room.
+    static constexpr int runFrames = halfbandRoom / 2;
 };
 
 } // namespace torvell
