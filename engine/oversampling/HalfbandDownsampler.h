@@ -53,10 +53,18 @@ struct HalfbandDownsampler
     // The outputs of the newest count appended pairs into y.
     inline void decimateNewest (float* y, int count) const;
 
-    // Eight outputs at once, of the pairs at `at` and the seven after it.
-    HalfbandLanes outputsAt (int at) const
+    // The outputs of the 8 * groups pairs from `at` on into y.
+    template <int groups>
+    void storeOutputs (float* y, int at) const
     {
-        return 0.5f * halfbandLanesAt (firsts + at - 13) + halfbandPairSums (seconds + at);
+        const HalfbandSums<groups> sums = halfbandPairSums<groups> (seconds + at);
+        for (int g = 0; g < groups; ++g)
+        {
+            const int m = halfbandLaneCount * g;
+            HalfbandLanes delayed;
+            loadHalfbandLanes (delayed, firsts + at + m - 13);
+            storeHalfbandLanes (y + m, 0.5f * delayed + sums.lanes[g]);
+        }
     }
 
     // process over count pairs at once (any count): x holds 2 * count inputs in time order, y
@@ -76,14 +84,12 @@ struct HalfbandDownsampler
 inline void HalfbandDownsampler::decimateNewest (float* y, int count) const
 {
     const int from = fill - count;
-    int m = 0;
-    for (; m + halfbandLaneCount <= count; m += halfbandLaneCount)
-        storeHalfbandLanes (y + m, outputsAt (from + m));
+    const int m = forEachLaneBlock (count, [this, y, from] (int at, auto groups) { storeOutputs<decltype (groups)::value> (y + at, from + at); });
     if (m < count)
     {
-        // The last few through one more set of lanes, whose spare lanes read the lines' spare places.
+        // The last few through one more group of lanes, whose spare lanes read the lines' spare places.
         float last[halfbandLaneCount];
-        storeHalfbandLanes (last, outputsAt (from + m));
+        storeOutputs<1> (last, from + m);
         std::memcpy (y + m, last, static_cast<size_t> (count - m) * sizeof (float));
     }
 }

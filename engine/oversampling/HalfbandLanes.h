@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace torvell
 {
@@ -11,33 +12,42 @@ namespace torvell
 inline constexpr int halfbandLaneCount = 8;
 using HalfbandLanes = float __attribute__ ((vector_size (4 * halfbandLaneCount)));
 
-inline HalfbandLanes halfbandLanesAt (const float* p)
-{
-    HalfbandLanes v;
-    std::memcpy (&v, p, sizeof v);
-    return v;
-}
+// Loads through an out-parameter: a function returning a 32-byte vector would differ in calling
+// convention between baseline and AVX builds, which the compiler warns of.
+inline void loadHalfbandLanes (HalfbandLanes& v, const float* p) { std::memcpy (&v, p, sizeof v); }
 
-inline void storeHalfbandLanes (float* p, HalfbandLanes v) { std::memcpy (p, &v, sizeof v); }
+inline void storeHalfbandLanes (float* p, const HalfbandLanes& v) { std::memcpy (p, &v, sizeof v); }
 
-// y[2j] = even[j], y[2j + 1] = odd[j]: the compiler turns the scalar moves into a few shuffles.
-inline void storeInterleaved (float* y, HalfbandLanes even, HalfbandLanes odd)
+// Four samples, the width of an SSE register, for the shuffles below: every x86-64 processor has
+// them, and the AVX2 build keeps them on the same instructions.
+using HalfbandQuad = __m128;
+
+// y[2j] = even[j], y[2j + 1] = odd[j], a quarter at a time.
+inline void storeInterleaved (float* y, const HalfbandLanes& even, const HalfbandLanes& odd)
 {
-    float e[halfbandLaneCount];
-    float o[halfbandLaneCount];
+    HalfbandQuad e[2];
+    HalfbandQuad o[2];
     std::memcpy (e, &even, sizeof e);
     std::memcpy (o, &odd, sizeof o);
-    for (int j = 0; j < halfbandLaneCount; ++j)
+    for (int h = 0; h < 2; ++h)
     {
-        y[2 * j] = e[j];
-        y[2 * j + 1] = o[j];
+        _mm_storeu_ps (y + 8 * h, _mm_unpacklo_ps (e[h], o[h]));
+        _mm_storeu_ps (y + 8 * h + 4, _mm_unpackhi_ps (e[h], o[h]));
     }
 }
 
 // The reverse over count pairs: even[j] = x[2j] and odd[j] = x[2j + 1].
 inline void splitPairs (const float* x, float* even, float* odd, int count)
 {
-    for (int j = 0; j < count; ++j)
+    int j = 0;
+    for (; j + 4 <= count; j += 4)
+    {
+        const HalfbandQuad front = _mm_loadu_ps (x + 2 * j);
+        const HalfbandQuad back = _mm_loadu_ps (x + 2 * j + 4);
+        _mm_storeu_ps (even + j, _mm_shuffle_ps (front, back, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (odd + j, _mm_shuffle_ps (front, back, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+    for (; j < count; ++j)
     {
         even[j] = x[2 * j];
         odd[j] = x[2 * j + 1];

@@ -3,6 +3,8 @@
 #include "oversampling/HalfbandCoefficients.h"
 #include "oversampling/HalfbandLanes.h"
 
+#include <type_traits>
+
 namespace torvell
 {
 
@@ -17,13 +19,53 @@ inline float halfbandPairSum (const float* s)
     return sum;
 }
 
-// The same for eight consecutive outputs at once, s[0] .. s[7] in the lanes, each in the same order.
-inline HalfbandLanes halfbandPairSums (const float* s)
+// The same for groups of eight consecutive outputs, s[0] .. s[8 * groups - 1], one per lane, each
+// in the same order. Each sum is a chain of 14 dependent additions; several groups side by side
+// keep the adders busy while each chain waits on its previous step.
+template <int groups>
+struct HalfbandSums
 {
-    HalfbandLanes sum = {};
+    HalfbandLanes lanes[groups];
+};
+
+template <int groups>
+inline HalfbandSums<groups> halfbandPairSums (const float* s)
+{
+    HalfbandSums<groups> sums {};
     for (int k = 0; k < halfbandTapCount; ++k)
-        sum += halfbandTaps[k] * (halfbandLanesAt (s - k) + halfbandLanesAt (s + k - halfbandHistory));
-    return sum;
+        for (int g = 0; g < groups; ++g)
+        {
+            const float* at = s + halfbandLaneCount * g;
+            HalfbandLanes newer;
+            HalfbandLanes older;
+            loadHalfbandLanes (newer, at - k);
+            loadHalfbandLanes (older, at + k - halfbandHistory);
+            sums.lanes[g] += halfbandTaps[k] * (newer + older);
+        }
+    return sums;
+}
+
+// Walks count outputs in blocks of four, two and one group of lanes, calling
+// block (m, std::integral_constant<int, groups>) for the outputs from m on. Returns where the
+// last few (fewer than a group) start.
+template <class Block>
+inline int forEachLaneBlock (int count, Block&& block)
+{
+    constexpr int lanes = halfbandLaneCount;
+    int m = 0;
+    for (; count - m >= 4 * lanes; m += 4 * lanes)
+        block (m, std::integral_constant<int, 4> {});
+    if (count - m >= 2 * lanes)
+    {
+        block (m, std::integral_constant<int, 2> {});
+        m += 2 * lanes;
+    }
+    if (count - m >= lanes)
+    {
+        block (m, std::integral_constant<int, 1> {});
+        m += lanes;
+    }
+    return m;
 }
 
 } // namespace torvell

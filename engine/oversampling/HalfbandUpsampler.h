@@ -43,10 +43,18 @@ struct HalfbandUpsampler
     // The outputs of the newest count appended inputs: y receives 2 * count samples in time order.
     inline void interpolateNewest (float* y, int count) const;
 
-    // The 16 outputs of the eight inputs from s on, in time order into y.
+    // The outputs of the 8 * groups inputs from s on, in time order into y.
+    template <int groups>
     static void storeOutputs (float* y, const float* s)
     {
-        storeInterleaved (y, 2.0f * halfbandPairSums (s), halfbandLanesAt (s - 13));
+        const HalfbandSums<groups> sums = halfbandPairSums<groups> (s);
+        for (int g = 0; g < groups; ++g)
+        {
+            const int m = halfbandLaneCount * g;
+            HalfbandLanes delayed;
+            loadHalfbandLanes (delayed, s + m - 13);
+            storeInterleaved (y + 2 * m, 2.0f * sums.lanes[g], delayed);
+        }
     }
 
     // process over count inputs at once (any count); y receives the 2 * count outputs in time order.
@@ -65,14 +73,12 @@ struct HalfbandUpsampler
 inline void HalfbandUpsampler::interpolateNewest (float* y, int count) const
 {
     const float* s = line + fill - count;
-    int m = 0;
-    for (; m + halfbandLaneCount <= count; m += halfbandLaneCount)
-        storeOutputs (y + 2 * m, s + m);
+    const int m = forEachLaneBlock (count, [y, s] (int at, auto groups) { storeOutputs<decltype (groups)::value> (y + 2 * at, s + at); });
     if (m < count)
     {
-        // The last few through one more set of lanes, whose spare lanes read the line's spare places.
+        // The last few through one more group of lanes, whose spare lanes read the line's spare places.
         float last[2 * halfbandLaneCount];
-        storeOutputs (last, s + m);
+        storeOutputs<1> (last, s + m);
         std::memcpy (y + 2 * m, last, static_cast<size_t> (2 * (count - m)) * sizeof (float));
     }
 }

@@ -37,16 +37,14 @@ struct Oversampler4x
         return down2.process (d0, d1);
     }
 
-    // upsample over count host samples: q receives 4 * count model-rate samples. The first
-    // interpolator writes straight into the second one's line.
+    // upsample over count host samples: q receives 4 * count model-rate samples.
     void upsampleRun (const float* x, float* q, int count)
     {
         for (int start = 0; start < count; start += runFrames)
         {
             const int n = count - start < runFrames ? count - start : runFrames;
-            std::memcpy (up1.append (n), x + start, static_cast<size_t> (n) * sizeof (float));
-            up1.interpolateNewest (up2.append (2 * n), n);
-            up2.interpolateNewest (q + 4 * start, 2 * n);
+            interpolateOnce (x + start, n);
+            interpolateTwice (q + 4 * start, n);
         }
     }
 
@@ -56,15 +54,60 @@ struct Oversampler4x
         for (int start = 0; start < count; start += runFrames)
         {
             const int n = count - start < runFrames ? count - start : runFrames;
-            float d[2 * runFrames];
-            down1.appendPairs (r + 4 * start, 2 * n);
-            down1.decimateNewest (d, 2 * n);
-            down2.appendPairs (d, n);
-            down2.decimateNewest (y + start, n);
+            decimateOnce (r + 4 * start, n);
+            decimateTwice (y + start, n);
+        }
+    }
+
+    // upsampleRun and downsampleRun for both channels of a stereo pair. Each stage runs for one
+    // channel and then the other, so the processor overlaps the two channels' chains of additions.
+    static void upsampleRunPair (Oversampler4x& left, Oversampler4x& right, const float* xL, const float* xR,
+                                 float* qL, float* qR, int count)
+    {
+        for (int start = 0; start < count; start += runFrames)
+        {
+            const int n = count - start < runFrames ? count - start : runFrames;
+            left.interpolateOnce (xL + start, n);
+            right.interpolateOnce (xR + start, n);
+            left.interpolateTwice (qL + 4 * start, n);
+            right.interpolateTwice (qR + 4 * start, n);
+        }
+    }
+
+    static void downsampleRunPair (Oversampler4x& left, Oversampler4x& right, const float* rL, const float* rR,
+                                   float* yL, float* yR, int count)
+    {
+        for (int start = 0; start < count; start += runFrames)
+        {
+            const int n = count - start < runFrames ? count - start : runFrames;
+            left.decimateOnce (rL + 4 * start, n);
+            right.decimateOnce (rR + 4 * start, n);
+            left.decimateTwice (yL + start, n);
+            right.decimateTwice (yR + start, n);
         }
     }
 
 private:
+    // The two stages of a run of n <= runFrames host samples. The first interpolator writes straight
+    // into the second one's line; the first decimator's results go to the second one's lines.
+    void interpolateOnce (const float* x, int n)
+    {
+        std::memcpy (up1.append (n), x, static_cast<size_t> (n) * sizeof (float));
+        up1.interpolateNewest (up2.append (2 * n), n);
+    }
+
+    void interpolateTwice (float* q, int n) { up2.interpolateNewest (q, 2 * n); }
+
+    void decimateOnce (const float* r, int n)
+    {
+        float d[2 * runFrames];
+        down1.appendPairs (r, 2 * n);
+        down1.decimateNewest (d, 2 * n);
+        down2.appendPairs (d, n);
+    }
+
+    void decimateTwice (float* y, int n) { down2.decimateNewest (y, n); }
+
     // The second stages take two samples per host sample, and a run at most fills their room.
     static constexpr int runFrames = halfbandRoom / 2;
 };
