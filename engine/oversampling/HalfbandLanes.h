@@ -1,5 +1,7 @@
 #pragma once
 
+#include "oversampling/HalfbandInline.h"
+
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -14,16 +16,16 @@ using HalfbandLanes = float __attribute__ ((vector_size (4 * halfbandLaneCount))
 
 // Loads through an out-parameter: a function returning a 32-byte vector would differ in calling
 // convention between baseline and AVX builds, which the compiler warns of.
-inline void loadHalfbandLanes (HalfbandLanes& v, const float* p) { std::memcpy (&v, p, sizeof v); }
+TORVELL_HALFBAND_INLINE void loadHalfbandLanes (HalfbandLanes& v, const float* p) { std::memcpy (&v, p, sizeof v); }
 
-inline void storeHalfbandLanes (float* p, const HalfbandLanes& v) { std::memcpy (p, &v, sizeof v); }
+TORVELL_HALFBAND_INLINE void storeHalfbandLanes (float* p, const HalfbandLanes& v) { std::memcpy (p, &v, sizeof v); }
 
 // Four samples, the width of an SSE register, for the shuffles below: every x86-64 processor has
 // them, and the AVX2 build keeps them on the same instructions.
 using HalfbandQuad = __m128;
 
 // y[2j] = even[j], y[2j + 1] = odd[j], a quarter at a time.
-inline void storeInterleaved (float* y, const HalfbandLanes& even, const HalfbandLanes& odd)
+TORVELL_HALFBAND_INLINE void storeInterleaved (float* y, const HalfbandLanes& even, const HalfbandLanes& odd)
 {
     HalfbandQuad e[2];
     HalfbandQuad o[2];
@@ -37,7 +39,7 @@ inline void storeInterleaved (float* y, const HalfbandLanes& even, const Halfban
 }
 
 // The reverse over count pairs: even[j] = x[2j] and odd[j] = x[2j + 1].
-inline void splitPairs (const float* x, float* even, float* odd, int count)
+TORVELL_HALFBAND_INLINE void splitPairs (const float* x, float* even, float* odd, int count)
 {
     int j = 0;
     for (; j + 4 <= count; j += 4)

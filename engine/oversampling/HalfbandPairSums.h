@@ -11,7 +11,7 @@ namespace torvell
 // The outer taps' part of one output, where s points at the newest input it reads: the sum over
 // k = 0 .. 13 of taps[k] * (s[-k] + s[k - 27]), added to 0 in that order. Every form of the filters
 // keeps this order, so a run gives the same bits as sample-by-sample processing.
-inline float halfbandPairSum (const float* s)
+TORVELL_HALFBAND_INLINE float halfbandPairSum (const float* s)
 {
     float sum = 0.0f;
     for (int k = 0; k < halfbandTapCount; ++k)
@@ -29,7 +29,7 @@ struct HalfbandSums
 };
 
 template <int groups>
-inline HalfbandSums<groups> halfbandPairSums (const float* s)
+TORVELL_HALFBAND_INLINE HalfbandSums<groups> halfbandPairSums (const float* s)
 {
     HalfbandSums<groups> sums {};
     for (int k = 0; k < halfbandTapCount; ++k)
@@ -49,7 +49,7 @@ inline HalfbandSums<groups> halfbandPairSums (const float* s)
 // block (m, std::integral_constant<int, groups>) for the outputs from m on. Returns where the
 // last few (fewer than a group) start.
 template <class Block>
-inline int forEachLaneBlock (int count, Block&& block)
+TORVELL_HALFBAND_INLINE int forEachLaneBlock (int count, Block&& block)
 {
     constexpr int lanes = halfbandLaneCount;
     int m = 0;

@@ -18,7 +18,7 @@ struct HalfbandUpsampler
     void reset();
 
     // Where count (at most halfbandRoom) new inputs go; the caller writes them there.
-    float* append (int count)
+    TORVELL_HALFBAND_INLINE float* append (int count)
     {
         if (halfbandLineIsFull (fill, count))
         {
@@ -31,7 +31,7 @@ struct HalfbandUpsampler
     }
 
     // One input sample in, two output samples out at twice the rate; `first` precedes `second`.
-    void process (float x, float& first, float& second)
+    TORVELL_HALFBAND_INLINE void process (float x, float& first, float& second)
     {
         *append (1) = x;
         const float* s = line + fill - 1;
@@ -41,11 +41,11 @@ struct HalfbandUpsampler
     }
 
     // The outputs of the newest count appended inputs: y receives 2 * count samples in time order.
-    inline void interpolateNewest (float* y, int count) const;
+    TORVELL_HALFBAND_INLINE void interpolateNewest (float* y, int count) const;
 
     // The outputs of the 8 * groups inputs from s on, in time order into y.
     template <int groups>
-    static void storeOutputs (float* y, const float* s)
+    static TORVELL_HALFBAND_INLINE void storeOutputs (float* y, const float* s)
     {
         const HalfbandSums<groups> sums = halfbandPairSums<groups> (s);
         for (int g = 0; g < groups; ++g)
@@ -58,7 +58,7 @@ struct HalfbandUpsampler
     }
 
     // process over count inputs at once (any count); y receives the 2 * count outputs in time order.
-    void processRun (const float* x, float* y, int count)
+    TORVELL_HALFBAND_INLINE void processRun (const float* x, float* y, int count)
     {
         for (int start = 0; start < count; start += halfbandRoom)
         {
@@ -70,10 +70,10 @@ struct HalfbandUpsampler
 };
 
 // Inline so that the model loops built for newer instruction sets get their own copy.
-inline void HalfbandUpsampler::interpolateNewest (float* y, int count) const
+TORVELL_HALFBAND_INLINE void HalfbandUpsampler::interpolateNewest (float* y, int count) const
 {
     const float* s = line + fill - count;
-    const int m = forEachLaneBlock (count, [y, s] (int at, auto groups) { storeOutputs<decltype (groups)::value> (y + 2 * at, s + at); });
+    const int m = forEachLaneBlock (count, [y, s] (int at, auto groups) __attribute__ ((always_inline)) { storeOutputs<decltype (groups)::value> (y + 2 * at, s + at); });
     if (m < count)
     {
         // The last few through one more group of lanes, whose spare lanes read the line's spare places.
