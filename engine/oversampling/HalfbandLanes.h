@@ -38,21 +38,21 @@ TORVELL_HALFBAND_INLINE void storeInterleaved (float* y, const HalfbandLanes& ev
     }
 }
 
-// The reverse over count pairs: even[j] = x[2j] and odd[j] = x[2j + 1].
+// The reverse over count pairs: even[j] = x[2j] and odd[j] = x[2j + 1], four pairs at a time
+// while they last.
 TORVELL_HALFBAND_INLINE void splitPairs (const float* x, float* even, float* odd, int count)
 {
-    int j = 0;
-    for (; j + 4 <= count; j += 4)
+    for (; count >= 4; count -= 4, x += 8, even += 4, odd += 4)
     {
-        const HalfbandQuad front = _mm_loadu_ps (x + 2 * j);
-        const HalfbandQuad back = _mm_loadu_ps (x + 2 * j + 4);
-        _mm_storeu_ps (even + j, _mm_shuffle_ps (front, back, _MM_SHUFFLE (2, 0, 2, 0)));
-        _mm_storeu_ps (odd + j, _mm_shuffle_ps (front, back, _MM_SHUFFLE (3, 1, 3, 1)));
+        const HalfbandQuad front = _mm_loadu_ps (x);
+        const HalfbandQuad back = _mm_loadu_ps (x + 4);
+        _mm_storeu_ps (even, _mm_shuffle_ps (front, back, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (odd, _mm_shuffle_ps (front, back, _MM_SHUFFLE (3, 1, 3, 1)));
     }
-    for (; j < count; ++j)
+    for (; count > 0; --count, x += 2)
     {
-        even[j] = x[2 * j];
-        odd[j] = x[2 * j + 1];
+        *even++ = x[0];
+        *odd++ = x[1];
     }
 }
 
