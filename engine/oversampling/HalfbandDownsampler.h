@@ -84,7 +84,9 @@ struct HalfbandDownsampler
 TORVELL_HALFBAND_INLINE void HalfbandDownsampler::decimateNewest (float* y, int count) const
 {
     const int from = fill - count;
-    const int m = forEachLaneBlock (count, [this, y, from] (int at, auto groups) __attribute__ ((always_inline)) { storeOutputs<decltype (groups)::value> (y + at, from + at); });
+    const int m = forEachLaneBlock (count, [this, y, from] (int at, auto groups) __attribute__ ((always_inline)) {
+        storeOutputs<decltype (groups)::value> (y + at, from + at);
+    });
     if (m < count)
     {
         // The last few through one more group of lanes, whose spare lanes read the lines' spare places.

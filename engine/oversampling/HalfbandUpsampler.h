@@ -73,7 +73,9 @@ struct HalfbandUpsampler
 TORVELL_HALFBAND_INLINE void HalfbandUpsampler::interpolateNewest (float* y, int count) const
 {
     const float* s = line + fill - count;
-    const int m = forEachLaneBlock (count, [y, s] (int at, auto groups) __attribute__ ((always_inline)) { storeOutputs<decltype (groups)::value> (y + 2 * at, s + at); });
+    const int m = forEachLaneBlock (count, [y, s] (int at, auto groups) __attribute__ ((always_inline)) {
+        storeOutputs<decltype (groups)::value> (y + 2 * at, s + at);
+    });
     if (m < count)
     {
         // The last few through one more group of lanes, whose spare lanes read the line's spare places.
