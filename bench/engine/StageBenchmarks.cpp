@@ -5,15 +5,18 @@
 #include "TestSignal.h"
 
 #include "Ramps.h"
+#include "RunLength.h"
 #include "amp/AmpStage.h"
 #include "booster/BoosterStage.h"
 #include "cabinet/CabinetConvolver.h"
 #include "eq/FourBandEq.h"
+#include "isa/InstructionSet.h"
 #include "oversampling/Oversampler4x.h"
 #include "spatial/SpatialStereo.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -163,6 +166,51 @@ struct OversamplingRoundTrip
     std::vector<float> scratch = std::vector<float> (4 * block);
 };
 
+// The same round trip as the models run it: both channels through the stereo forms in runs of
+// maxRunFrames, built for the instruction set the engine picks on this processor.
+inline __attribute__ ((always_inline)) void stereoRoundTrip (Oversampler4x& left, Oversampler4x& right, float* l,
+                                                             float* r, uint32_t n)
+{
+    for (uint32_t start = 0; start < n; start += maxRunFrames)
+    {
+        const int count = static_cast<int> (std::min<uint32_t> (maxRunFrames, n - start));
+        float qL[4 * maxRunFrames];
+        float qR[4 * maxRunFrames];
+        Oversampler4x::upsampleRunPair (left, right, l + start, r + start, qL, qR, count);
+        Oversampler4x::downsampleRunPair (left, right, qL, qR, l + start, r + start, count);
+    }
+}
+
+void stereoRoundTripBaseline (Oversampler4x& left, Oversampler4x& right, float* l, float* r, uint32_t n)
+{
+    stereoRoundTrip (left, right, l, r, n);
+}
+
+#if TORVELL_HAS_AVX2_PATH
+TORVELL_AVX2_FMA void stereoRoundTripAvx2Fma (Oversampler4x& left, Oversampler4x& right, float* l, float* r, uint32_t n)
+{
+    stereoRoundTrip (left, right, l, r, n);
+}
+#endif
+
+struct OversamplingStereoRuns
+{
+    Oversampler4x oversampler[2];
+    void (*roundTrip) (Oversampler4x&, Oversampler4x&, float*, float*, uint32_t) = stereoRoundTripBaseline;
+
+    void prepare()
+    {
+        for (auto& o : oversampler)
+            o.reset();
+#if TORVELL_HAS_AVX2_PATH
+        if (chosenInstructionSet() == InstructionSet::avx2Fma)
+            roundTrip = stereoRoundTripAvx2Fma;
+#endif
+    }
+
+    void processRun (float* l, float* r, uint32_t n) { roundTrip (oversampler[0], oversampler[1], l, r, n); }
+};
+
 // Stages the engine hands whole runs of frames to have processRun; the others go frame by frame.
 template <typename S, typename = void>
 struct TakesRuns : std::false_type
@@ -224,6 +272,9 @@ BENCHMARK (stage<EqPair>)->Name ("Stage/eq")->Unit (benchmark::kMicrosecond);
 BENCHMARK (stage<CabinetPair>)->Name ("Stage/cabinet")->Unit (benchmark::kMicrosecond);
 BENCHMARK (stage<SpatialPair>)->Name ("Stage/spatial_stereo")->Unit (benchmark::kMicrosecond);
 BENCHMARK (stage<OversamplingRoundTrip>)->Name ("Stage/oversampling_4x_round_trip")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stage<OversamplingStereoRuns>)
+    ->Name ("Stage/oversampling_4x_round_trip_stereo_runs")
+    ->Unit (benchmark::kMicrosecond);
 
 } // namespace
 

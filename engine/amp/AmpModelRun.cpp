@@ -25,8 +25,7 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float upR[4 * maxRunFrames];
     float outL[4 * maxRunFrames];
     float outR[4 * maxRunFrames];
-    left.oversampler.upsampleRun (xL, upL, count);
-    right.oversampler.upsampleRun (xR, upR, count);
+    Oversampler4x::upsampleRunPair (left.oversampler, right.oversampler, xL, xR, upL, upR, count);
     // The step's parts as passes over the run: the four couplings' chains together with the bias
     // envelope, then the output stage. Each pass is small enough for the processor to overlap its
     // chains across samples instead of waiting on the whole step.
@@ -84,8 +83,7 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
             storeLanes (outR + i, left.outputShaper.shape (lanesAt (outR + i)));
         }
     }
-    left.oversampler.downsampleRun (outL, yL, count);
-    right.oversampler.downsampleRun (outR, yR, count);
+    Oversampler4x::downsampleRunPair (left.oversampler, right.oversampler, outL, outR, yL, yR, count);
 }
 
 void runModelsBaseline (AmpModel& left, AmpModel& right, const float* xL, const float* xR, const float* ageL,

@@ -17,8 +17,7 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
     float qR[4 * maxRunFrames];
     float rL[4 * maxRunFrames];
     float rR[4 * maxRunFrames];
-    left.oversampler.upsampleRun (wetL, qL, count);
-    right.oversampler.upsampleRun (wetR, qR, count);
+    Oversampler4x::upsampleRunPair (left.oversampler, right.oversampler, wetL, wetR, qL, qR, count);
     // Both channels' circuits in the two lanes of one register; the coefficients are the same
     // for both, so only the states are per lane. The inputs are paired and the outputs split in
     // passes of their own, which the compiler vectorises, so the model's loop moves whole pairs.
@@ -36,8 +35,7 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
         rL[i] = r[i][0];
         rR[i] = r[i][1];
     }
-    left.oversampler.downsampleRun (rL, yL, count);
-    right.oversampler.downsampleRun (rR, yR, count);
+    Oversampler4x::downsampleRunPair (left.oversampler, right.oversampler, rL, rR, yL, yR, count);
 }
 
 inline __attribute__ ((always_inline)) void runSingle (TransistorStage& stage, const float* wet, float* y,

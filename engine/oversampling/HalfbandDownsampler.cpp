@@ -5,11 +5,11 @@ namespace torvell
 
 void HalfbandDownsampler::reset()
 {
-    for (float& v : line)
+    for (float& v : seconds)
         v = 0.0f;
-    for (float& v : centre)
+    for (float& v : firsts)
         v = 0.0f;
-    index = 0;
+    fill = halfbandHistory;
 }
 
 } // namespace torvell

@@ -1,78 +1,98 @@
 #pragma once
 
-#include "oversampling/HalfbandCoefficients.h"
+#include "oversampling/HalfbandLine.h"
+#include "oversampling/HalfbandPairSums.h"
+
+#include <cstring>
 
 namespace torvell
 {
 
 // 2x decimator through the 55-tap halfband, in polyphase form. Of each input pair only the
-// second sample meets the outer taps, so those are kept in a line stored twice over (the newest
-// 28 contiguous from `index`); the first samples only meet the centre tap, 13 pairs later.
+// second sample meets the outer taps; the first only meets the centre tap, 13 pairs later.
 struct HalfbandDownsampler
 {
-    static constexpr int length = 28;
-
-    float line[2 * length] = {};
-    float centre[length] = {}; // first samples of each pair, indexed like `line`
-    int index = 0;
+    // Each pair's second and first samples in time order (HalfbandLine.h), at the same places;
+    // the newest pair is at fill - 1.
+    float seconds[halfbandLineSize] = {};
+    float firsts[halfbandLineSize] = {};
+    int fill = halfbandHistory;
 
     void reset();
 
-    // Two input samples in time order in, one output sample out at half the rate.
-    float process (float a, float b)
+    // Where count (at most halfbandRoom) new pairs go in both lines; the caller writes them there.
+    TORVELL_HALFBAND_INLINE int append (int count)
     {
-        index = index == 0 ? length - 1 : index - 1;
-        line[index] = b;
-        line[index + length] = b;
-        centre[index] = a;
+        if (halfbandLineIsFull (fill, count))
+        {
+            moveHistoryToStart (seconds, fill);
+            moveHistoryToStart (firsts, fill);
+            fill = halfbandHistory;
+        }
+        const int at = fill;
+        fill += count;
+        return at;
+    }
 
-        const float* s = line + index;
-        const int delayed = index + 13 < length ? index + 13 : index + 13 - length;
-        return 0.5f * centre[delayed] + halfbandPairDot (s, s + length - 1);
+    // Two input samples in time order in, one output sample out at half the rate.
+    TORVELL_HALFBAND_INLINE float process (float a, float b)
+    {
+        const int at = append (1);
+        firsts[at] = a;
+        seconds[at] = b;
+        return 0.5f * firsts[at - 13] + halfbandPairSum (seconds + at);
+    }
+
+    // count (at most halfbandRoom) new pairs from x, 2 * count samples in time order.
+    TORVELL_HALFBAND_INLINE void appendPairs (const float* x, int count)
+    {
+        const int at = append (count);
+        splitPairs (x, firsts + at, seconds + at, count);
+    }
+
+    // The outputs of the newest count appended pairs into y.
+    TORVELL_HALFBAND_INLINE void decimateNewest (float* y, int count) const;
+
+    // The outputs of the 8 * groups pairs from `at` on into y.
+    template <int groups>
+    TORVELL_HALFBAND_INLINE void storeOutputs (float* y, int at) const
+    {
+        const HalfbandSums<groups> sums = halfbandPairSums<groups> (seconds + at);
+        for (int g = 0; g < groups; ++g)
+        {
+            const int m = halfbandLaneCount * g;
+            HalfbandLanes delayed;
+            loadHalfbandLanes (delayed, firsts + at + m - 13);
+            storeHalfbandLanes (y + m, 0.5f * delayed + sums.lanes[g]);
+        }
     }
 
     // process over count pairs at once (any count): x holds 2 * count inputs in time order, y
     // receives count outputs.
-    inline void processRun (const float* x, float* y, int count);
+    TORVELL_HALFBAND_INLINE void processRun (const float* x, float* y, int count)
+    {
+        for (int start = 0; start < count; start += halfbandRoom)
+        {
+            const int n = count - start < halfbandRoom ? count - start : halfbandRoom;
+            appendPairs (x + 2 * start, n);
+            decimateNewest (y + start, n);
+        }
+    }
 };
 
 // Inline so that the model loops built for newer instruction sets get their own copy.
-inline void HalfbandDownsampler::processRun (const float* x, float* y, int count)
+TORVELL_HALFBAND_INLINE void HalfbandDownsampler::decimateNewest (float* y, int count) const
 {
-    constexpr int history = length - 1;
-    constexpr int delay = 13;
-    constexpr int most = 32;
-    for (int start = 0; start < count; start += most)
+    const int from = fill - count;
+    const int m = forEachLaneBlock (count, [this, y, from] (int at, auto groups) __attribute__ ((always_inline)) {
+        storeOutputs<decltype (groups)::value> (y + at, from + at);
+    });
+    if (m < count)
     {
-        const int n = count - start < most ? count - start : most;
-        // Each pair's second samples in time order after the 27 before this run, and its first
-        // samples after the 13 before it.
-        float seconds[history + most];
-        float firsts[delay + most];
-        for (int i = 0; i < history; ++i)
-            seconds[i] = line[index + history - 1 - i];
-        for (int i = 0; i < delay; ++i)
-        {
-            const int j = index + delay - 1 - i;
-            firsts[i] = centre[j < length ? j : j - length];
-        }
-        for (int m = 0; m < n; ++m)
-        {
-            firsts[delay + m] = x[2 * (start + m)];
-            seconds[history + m] = x[2 * (start + m) + 1];
-        }
-
-        float dots[most];
-        halfbandPairDots (seconds + history, seconds, dots, n);
-        for (int m = 0; m < n; ++m)
-            y[start + m] = 0.5f * firsts[m] + dots[m];
-
-        // Back to the lines, newest at index 0; only the newest 13 first samples are read again.
-        index = 0;
-        for (int j = 0; j < length; ++j)
-            line[j] = line[j + length] = seconds[history + n - 1 - j];
-        for (int j = 0; j < delay; ++j)
-            centre[j] = firsts[delay + n - 1 - j];
+        // The last few through one more group of lanes, whose spare lanes read the lines' spare places.
+        float last[halfbandLaneCount];
+        storeOutputs<1> (last, from + m);
+        std::memcpy (y + m, last, static_cast<size_t> (count - m) * sizeof (float));
     }
 }
 

@@ -7,7 +7,7 @@ void HalfbandUpsampler::reset()
 {
     for (float& v : line)
         v = 0.0f;
-    index = 0;
+    fill = halfbandHistory;
 }
 
 } // namespace torvell

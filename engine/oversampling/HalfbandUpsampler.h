@@ -1,66 +1,87 @@
 #pragma once
 
-#include "oversampling/HalfbandCoefficients.h"
+#include "oversampling/HalfbandLine.h"
+#include "oversampling/HalfbandPairSums.h"
+
+#include <cstring>
 
 namespace torvell
 {
 
 // 2x interpolator: zero-stuffing with gain 2 through the 55-tap halfband, in polyphase form.
-// The line is stored twice over so the newest 28 samples are always contiguous from `index`.
 struct HalfbandUpsampler
 {
-    static constexpr int length = 28;
-
-    float line[2 * length] = {};
-    int index = 0;
+    // The inputs in time order (HalfbandLine.h); the newest is line[fill - 1].
+    float line[halfbandLineSize] = {};
+    int fill = halfbandHistory;
 
     void reset();
 
-    // One input sample in, two output samples out at twice the rate; `first` precedes `second`.
-    void process (float x, float& first, float& second)
+    // Where count (at most halfbandRoom) new inputs go; the caller writes them there.
+    TORVELL_HALFBAND_INLINE float* append (int count)
     {
-        index = index == 0 ? length - 1 : index - 1;
-        line[index] = x;
-        line[index + length] = x;
+        if (halfbandLineIsFull (fill, count))
+        {
+            moveHistoryToStart (line, fill);
+            fill = halfbandHistory;
+        }
+        float* at = line + fill;
+        fill += count;
+        return at;
+    }
 
-        // Pairs s[k] + s[27 - k]; the padded taps 14 and 15 read s[14], s[15], s[13], s[12] times zero.
-        const float* s = line + index;
-        first = 2.0f * halfbandPairDot (s, s + length - 1);
+    // One input sample in, two output samples out at twice the rate; `first` precedes `second`.
+    TORVELL_HALFBAND_INLINE void process (float x, float& first, float& second)
+    {
+        *append (1) = x;
+        const float* s = line + fill - 1;
+        first = 2.0f * halfbandPairSum (s);
         // The odd phase only meets the centre tap 0.5, which the gain of 2 turns into a plain delay.
-        second = s[13];
+        second = s[-13];
+    }
+
+    // The outputs of the newest count appended inputs: y receives 2 * count samples in time order.
+    TORVELL_HALFBAND_INLINE void interpolateNewest (float* y, int count) const;
+
+    // The outputs of the 8 * groups inputs from s on, in time order into y.
+    template <int groups>
+    static TORVELL_HALFBAND_INLINE void storeOutputs (float* y, const float* s)
+    {
+        const HalfbandSums<groups> sums = halfbandPairSums<groups> (s);
+        for (int g = 0; g < groups; ++g)
+        {
+            const int m = halfbandLaneCount * g;
+            HalfbandLanes delayed;
+            loadHalfbandLanes (delayed, s + m - 13);
+            storeInterleaved (y + 2 * m, 2.0f * sums.lanes[g], delayed);
+        }
     }
 
     // process over count inputs at once (any count); y receives the 2 * count outputs in time order.
-    inline void processRun (const float* x, float* y, int count);
+    TORVELL_HALFBAND_INLINE void processRun (const float* x, float* y, int count)
+    {
+        for (int start = 0; start < count; start += halfbandRoom)
+        {
+            const int n = count - start < halfbandRoom ? count - start : halfbandRoom;
+            std::memcpy (append (n), x + start, static_cast<size_t> (n) * sizeof (float));
+            interpolateNewest (y + 2 * start, n);
+        }
+    }
 };
 
 // Inline so that the model loops built for newer instruction sets get their own copy.
-inline void HalfbandUpsampler::processRun (const float* x, float* y, int count)
+TORVELL_HALFBAND_INLINE void HalfbandUpsampler::interpolateNewest (float* y, int count) const
 {
-    constexpr int history = length - 1;
-    constexpr int most = 32;
-    for (int start = 0; start < count; start += most)
+    const float* s = line + fill - count;
+    const int m = forEachLaneBlock (count, [y, s] (int at, auto groups) __attribute__ ((always_inline)) {
+        storeOutputs<decltype (groups)::value> (y + 2 * at, s + at);
+    });
+    if (m < count)
     {
-        const int n = count - start < most ? count - start : most;
-        // The inputs in time order, the 27 before this run first: buf[history + m] is x[m].
-        float buf[history + most];
-        for (int i = 0; i < history; ++i)
-            buf[i] = line[index + history - 1 - i];
-        for (int m = 0; m < n; ++m)
-            buf[history + m] = x[start + m];
-
-        float dots[most];
-        halfbandPairDots (buf + history, buf, dots, n);
-        for (int m = 0; m < n; ++m)
-        {
-            y[2 * (start + m)] = 2.0f * dots[m];
-            y[2 * (start + m) + 1] = buf[history + m - 13];
-        }
-
-        // Back to the line, newest at index 0.
-        index = 0;
-        for (int j = 0; j < length; ++j)
-            line[j] = line[j + length] = buf[history + n - 1 - j];
+        // The last few through one more group of lanes, whose spare lanes read the line's spare places.
+        float last[2 * halfbandLaneCount];
+        storeOutputs<1> (last, s + m);
+        std::memcpy (y + 2 * m, last, static_cast<size_t> (2 * (count - m)) * sizeof (float));
     }
 }
 

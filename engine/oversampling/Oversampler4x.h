@@ -3,6 +3,8 @@
 #include "oversampling/HalfbandDownsampler.h"
 #include "oversampling/HalfbandUpsampler.h"
 
+#include <cstring>
+
 namespace torvell
 {
 
@@ -18,7 +20,7 @@ struct Oversampler4x
     void reset();
 
     // q[0..3] receive the four model-rate samples in time order.
-    void upsample (float x, float q[4])
+    TORVELL_HALFBAND_INLINE void upsample (float x, float q[4])
     {
         float p0 = 0.0f;
         float p1 = 0.0f;
@@ -28,7 +30,7 @@ struct Oversampler4x
     }
 
     // r[0..3] are the model's four results in time order.
-    float downsample (const float r[4])
+    TORVELL_HALFBAND_INLINE float downsample (const float r[4])
     {
         const float d0 = down1.process (r[0], r[1]);
         const float d1 = down1.process (r[2], r[3]);
@@ -36,31 +38,84 @@ struct Oversampler4x
     }
 
     // upsample over count host samples: q receives 4 * count model-rate samples.
-    void upsampleRun (const float* x, float* q, int count)
+    TORVELL_HALFBAND_INLINE void upsampleRun (const float* x, float* q, int count)
     {
-        for (int start = 0; start < count; start += runFrames)
-        {
-            const int n = count - start < runFrames ? count - start : runFrames;
-            float p[2 * runFrames];
-            up1.processRun (x + start, p, n);
-            up2.processRun (p, q + 4 * start, 2 * n);
-        }
+        inChunks (count, [&] (int start, int n) __attribute__ ((always_inline)) {
+            interpolateOnce (x + start, n);
+            interpolateTwice (q + 4 * start, n);
+        });
     }
 
     // downsample over 4 * count model-rate results: y receives count host samples.
-    void downsampleRun (const float* r, float* y, int count)
+    TORVELL_HALFBAND_INLINE void downsampleRun (const float* r, float* y, int count)
     {
-        for (int start = 0; start < count; start += runFrames)
-        {
-            const int n = count - start < runFrames ? count - start : runFrames;
-            float d[2 * runFrames];
-            down1.processRun (r + 4 * start, d, 2 * n);
-            down2.processRun (d, y + start, n);
-        }
+        inChunks (count, [&] (int start, int n) __attribute__ ((always_inline)) {
+            decimateOnce (r + 4 * start, n);
+            decimateTwice (y + start, n);
+        });
+    }
+
+    // upsampleRun and downsampleRun for both channels of a stereo pair. Each stage runs for one
+    // channel and then the other, so the processor overlaps the two channels' chains of additions.
+    static TORVELL_HALFBAND_INLINE void upsampleRunPair (Oversampler4x& left, Oversampler4x& right, const float* xL, const float* xR,
+                                 float* qL, float* qR, int count)
+    {
+        inChunks (count, [&] (int start, int n) __attribute__ ((always_inline)) {
+            left.interpolateOnce (xL + start, n);
+            right.interpolateOnce (xR + start, n);
+            left.interpolateTwice (qL + 4 * start, n);
+            right.interpolateTwice (qR + 4 * start, n);
+        });
+    }
+
+    static TORVELL_HALFBAND_INLINE void downsampleRunPair (Oversampler4x& left, Oversampler4x& right, const float* rL, const float* rR,
+                                   float* yL, float* yR, int count)
+    {
+        inChunks (count, [&] (int start, int n) __attribute__ ((always_inline)) {
+            left.decimateOnce (rL + 4 * start, n);
+            right.decimateOnce (rR + 4 * start, n);
+            left.decimateTwice (yL + start, n);
+            right.decimateTwice (yR + start, n);
+        });
     }
 
 private:
-    static constexpr int runFrames = 16;
+    // Calls step (start, n) over count host samples in chunks of n <= runFrames from start. An
+    // empty run still makes one call, with n = 0, which does nothing: so the compiler sees the
+    // outputs written on every path (and does not warn of them as maybe uninitialised).
+    template <class Step>
+    static TORVELL_HALFBAND_INLINE void inChunks (int count, Step&& step)
+    {
+        int start = 0;
+        do
+        {
+            step (start, count - start < runFrames ? count - start : runFrames);
+            start += runFrames;
+        } while (start < count);
+    }
+
+    // The two stages of a run of n <= runFrames host samples. The first interpolator writes straight
+    // into the second one's line; the first decimator's results go to the second one's lines.
+    TORVELL_HALFBAND_INLINE void interpolateOnce (const float* x, int n)
+    {
+        std::memcpy (up1.append (n), x, static_cast<size_t> (n) * sizeof (float));
+        up1.interpolateNewest (up2.append (2 * n), n);
+    }
+
+    TORVELL_HALFBAND_INLINE void interpolateTwice (float* q, int n) { up2.interpolateNewest (q, 2 * n); }
+
+    TORVELL_HALFBAND_INLINE void decimateOnce (const float* r, int n)
+    {
+        float d[2 * runFrames];
+        down1.appendPairs (r, 2 * n);
+        down1.decimateNewest (d, 2 * n);
+        down2.appendPairs (d, n);
+    }
+
+    TORVELL_HALFBAND_INLINE void decimateTwice (float* y, int n) { down2.decimateNewest (y, n); }
+
+    // The second stages take two samples per host sample, and a run at most fills their room.
+    static constexpr int runFrames = halfbandRoom / 2;
 };
 
 } // namespace torvell

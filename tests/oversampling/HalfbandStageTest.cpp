@@ -174,8 +174,8 @@ TEST (HalfbandStage, SilenceAfterResetIsExactlyZero)
 
     up.reset();
     down.reset();
-    EXPECT_EQ (up.index, 0);
-    EXPECT_EQ (down.index, 0);
+    EXPECT_EQ (up.fill, HalfbandUpsampler {}.fill);
+    EXPECT_EQ (down.fill, HalfbandDownsampler {}.fill);
     for (int n = 0; n < 200; ++n)
     {
         up.process (0.0f, a, b);
