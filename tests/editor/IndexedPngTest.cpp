@@ -125,7 +125,7 @@ const Damage damages[] = {
     { "cut inside the header", [] (Bytes& b) { b.resize (20); } },
     { "cut inside the index", [] (Bytes& b) { b.resize (bodyOf (b, PngSegmentIndex::chunkType) + 6); } },
     { "cut inside the image data", [] (Bytes& b) { b.resize (bodyOf (b, "IDAT") + lengthOf (b, "IDAT") / 2); } },
-    { "cut before the end chunk", [] (Bytes& b) { b.resize (b.size() - 12); } },
+    { "cut before the end chunk", [] (Bytes& b) { b.resize (b.size() > 12 ? b.size() - 12 : 0); } },
     { "cut in the last byte", [] (Bytes& b) { b.pop_back(); } },
     { "a bit flipped in the index", [] (Bytes& b) { b[bodyOf (b, PngSegmentIndex::chunkType) + 13] ^= 0x04; } },
     { "a bit flipped in the image data", [] (Bytes& b) { b[bodyOf (b, "IDAT") + 100] ^= 0x10; } },
