@@ -102,8 +102,13 @@ void desktopOpen (benchmark::State& state)
 }
 
 // The first open in a fresh process, timed by the probe program: nothing decoded, no glyphs cached.
+// This process stays connected to the display server meanwhile, as a desktop session's programs
+// do: a server left without clients resets itself (keyboard maps compiled again, screen cleared),
+// and would do so as each probe exits, while the next one opens.
 void desktopFirstOpen (benchmark::State& state)
 {
+    DesktopRig rig;
+    waitForDisplayServer();
     const auto percent = juce::String (state.range (0));
     PhaseTotals construction, firstPaint;
     double constructCpu = 0.0, paintCpu = 0.0;

@@ -58,6 +58,14 @@ void DesktopHost::flushToScreen()
 #endif
 }
 
+void waitForDisplayServer()
+{
+#if JUCE_LINUX
+    auto* windowSystem = juce::XWindowSystem::getInstance();
+    juce::X11Symbols::getInstance()->xSync (windowSystem->getDisplay(), False);
+#endif
+}
+
 void DesktopHost::pointer (juce::Point<float> where, bool buttonDown)
 {
     auto* peer = window.getPeer();

@@ -26,6 +26,10 @@ private:
     juce::int64 eventTime = 0;
 };
 
+// Returns once the display server has executed every request sent so far (and, the first time,
+// connects this process to it).
+void waitForDisplayServer();
+
 // Wall and CPU time of one phase of work on the calling thread, in milliseconds.
 class PhaseClock
 {
