@@ -26,12 +26,13 @@ void gatherRow (juce::uint8* out, const juce::uint8* in, const std::vector<int>&
 }
 } // namespace
 
-juce::Image NearestDraft::resized (const juce::Image& source, int width, int height)
+juce::Image NearestDraft::resized (const juce::Image& source, int width, int height, juce::Point<int> reserve)
 {
     if (! source.isValid() || width <= 0 || height <= 0)
         return {};
     if (! buffer.isValid() || buffer.getFormat() != source.getFormat() || buffer.getWidth() < width || buffer.getHeight() < height)
-        buffer = juce::Image (source.getFormat(), juce::jmax (width, buffer.getWidth()), juce::jmax (height, buffer.getHeight()), false);
+        buffer = juce::Image (source.getFormat(), juce::jmax (width, buffer.getWidth(), reserve.x),
+                              juce::jmax (height, buffer.getHeight(), reserve.y), false);
 
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (buffer, 0, 0, width, height, juce::Image::BitmapData::writeOnly);

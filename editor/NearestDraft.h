@@ -9,8 +9,11 @@
 class NearestDraft
 {
 public:
-    // The source at width x height; an invalid image for an invalid source or size.
-    juce::Image resized (const juce::Image& source, int width, int height);
+    // The source at width x height; an invalid image for an invalid source or size. The first
+    // call of a drag reserves pixels for the largest size it can reach (reserve, if larger), so
+    // that a window dragged ever larger does not take and clear fresh memory at every step; the
+    // pages a smaller draft never touches are never made resident.
+    juce::Image resized (const juce::Image& source, int width, int height, juce::Point<int> reserve = {});
 
     void release() { buffer = {}; }
 

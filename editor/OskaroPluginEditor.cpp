@@ -108,7 +108,12 @@ void OskaroPluginEditor::Canvas::paintBackgroundDraft (juce::Graphics& g)
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int width = juce::roundToInt (static_cast<float> (designWidth) * scale);
     const int height = juce::roundToInt (static_cast<float> (designHeight) * scale);
-    const auto draft = backgroundDraft.resized (editor.background, width, height);
+    // The largest draft this drag can need: the window at its largest, at the present pixel density.
+    const float widest = editor.getConstrainer() != nullptr ? static_cast<float> (editor.getConstrainer()->getMaximumWidth()) : 0.0f;
+    const float reserveScale = scale * juce::jmax (1.0f, widest / static_cast<float> (juce::jmax (1, editor.getWidth())));
+    const juce::Point<int> reserve (juce::roundToInt (static_cast<float> (designWidth) * reserveScale),
+                                    juce::roundToInt (static_cast<float> (designHeight) * reserveScale));
+    const auto draft = backgroundDraft.resized (editor.background, width, height, reserve);
     if (! draft.isValid())
         return;
     // Aimed a little past the whole pixel, so that the renderer copies instead of resampling.

@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <cstdio>
+#include <cstdlib>
 
 namespace torvell::bench
 {
@@ -192,8 +194,14 @@ void desktopKnobDrag (benchmark::State& state)
     frame.report (state, "frame");
 }
 
-// Dragging the corner: every step is a new size, and so a new scale, from the smallest window the
-// limits allow to the largest and back.
+// Where a corner drag puts the window: the pointer moves the width and the height together, at
+// the design's shape, as the constrainer would leave them. (Handing it a shape it must correct
+// lets it keep either edge, which can jump the window to the far end of the range in one step.)
+juce::Rectangle<int> dragBounds (int width) { return { 0, 0, width, juce::roundToInt (width * 812.0 / 1424.0) }; }
+
+// Dragging the corner: every step is a new size, and so a new scale. The drag starts at the size
+// the window opens at, goes down to the smallest size the limits allow, up to the largest and
+// back, 12 pixels of width per step, so its first steps are the process's first drag.
 void desktopResize (benchmark::State& state)
 {
     DesktopRig rig;
@@ -202,16 +210,17 @@ void desktopResize (benchmark::State& state)
     host.flushToScreen();
 
     PhaseTotals frame;
-    int width = 712, direction = 1;
+    int width = editor->getWidth(), direction = -1;
     for (auto _ : state)
     {
-        width += 12 * direction;
-        if (width >= 1780 || width <= 712)
+        width = juce::jlimit (712, 1780, width + 12 * direction);
+        if (width == 1780 || width == 712)
             direction = -direction;
         const PhaseClock clock;
-        editor->setBoundsConstrained ({ 0, 0, width, 1015 });
+        editor->setBoundsConstrained (dragBounds (width));
         host.flushToScreen();
         frame.add (clock);
+        if (std::getenv ("STEPS")) std::fprintf (stderr, "step %d -> %dx%d %.2f %.2f\n", width, editor->getWidth(), editor->getHeight(), clock.cpuMs(), clock.wallMs());
         state.SetIterationTime (clock.wallMs() * 1.0e-3);
     }
     frame.report (state, "frame");
@@ -240,7 +249,7 @@ void desktopResizeSettle (benchmark::State& state)
         width = 712 + (width - 712 + 97) % (1780 - 12 - 712); // sizes spread over the whole range
         for (const int step : { 0, 12 })
         {
-            editor->setBoundsConstrained ({ 0, 0, width + step, 1015 });
+            editor->setBoundsConstrained (dragBounds (width + step));
             host.flushToScreen();
         }
         for (int tick = 1; tick < SizeSettling::settleTicks; ++tick)
@@ -262,7 +271,7 @@ BENCHMARK (desktopFirstOpen)->Name ("Editor/desktop_first_open")->Apply (percent
 BENCHMARK (desktopOpen)->Name ("Editor/desktop_open")->Apply (percents);
 BENCHMARK (desktopFullRepaint)->Name ("Editor/desktop_full_repaint")->Apply (percents);
 BENCHMARK (desktopKnobDrag)->Name ("Editor/desktop_knob_drag")->Apply (percents);
-BENCHMARK (desktopResize)->Name ("Editor/desktop_resize")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (180);
+BENCHMARK (desktopResize)->Name ("Editor/desktop_resize")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (210);
 BENCHMARK (desktopResizeSettle)->Name ("Editor/desktop_resize_settle")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (40);
 
 } // namespace
