@@ -209,6 +209,9 @@ void desktopResize (benchmark::State& state)
     DesktopHost host (*editor);
     host.flushToScreen();
 
+    // With TORVELL_RESIZE_STEPS set, every step is listed on stderr: which sizes cost what.
+    const bool listSteps = std::getenv ("TORVELL_RESIZE_STEPS") != nullptr;
+    int step = 0;
     PhaseTotals frame;
     int width = editor->getWidth(), direction = -1;
     for (auto _ : state)
@@ -220,7 +223,8 @@ void desktopResize (benchmark::State& state)
         editor->setBoundsConstrained (dragBounds (width));
         host.flushToScreen();
         frame.add (clock);
-        if (std::getenv ("STEPS")) std::fprintf (stderr, "step %d -> %dx%d %.2f %.2f\n", width, editor->getWidth(), editor->getHeight(), clock.cpuMs(), clock.wallMs());
+        if (listSteps)
+            std::fprintf (stderr, "step %d: %d x %d, %.2f ms CPU, %.2f ms wall\n", step++, editor->getWidth(), editor->getHeight(), clock.cpuMs(), clock.wallMs());
         state.SetIterationTime (clock.wallMs() * 1.0e-3);
     }
     frame.report (state, "frame");
