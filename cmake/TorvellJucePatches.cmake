@@ -1,8 +1,10 @@
-# Real-time fixes to Debian's JUCE 7.0.5 VST3 client. The system's module sources stay untouched:
-# each fix rewrites an exact passage of a copy of one module file in the build tree, and the
-# copies sit in an include folder searched before the modules. Configuration stops if Debian's
-# file no longer holds the passage, so a JUCE update cannot drop a fix unnoticed.
-# The reasons and the upstream counterparts are in docs/real-time-safety.md.
+# Fixes to Debian's JUCE 7.0.5: real-time fixes to the VST3 client, and the X11 window's image.
+# The system's module sources stay untouched: each fix rewrites an exact passage of a copy of one
+# module file in the build tree. Copies of headers sit in an include folder searched before the
+# modules; a patched source file that a module compiles is reached through a mirror of the
+# module's folder (below). Configuration stops if Debian's file no longer holds the passage, so a
+# JUCE update cannot drop a fix unnoticed. The reasons and the upstream counterparts are in
+# docs/real-time-safety.md and docs/performance.md.
 
 set(TORVELL_JUCE_OVERLAY_DIR "${CMAKE_BINARY_DIR}/juce_overlay")
 
@@ -50,3 +52,117 @@ function(torvell_use_juce_realtime_fixes target)
         target_compile_options(${target} PRIVATE -ftls-model=initial-exec)
     endif()
 endfunction()
+
+# A module whose compiled sources are patched is compiled from a mirror of its folder: links to
+# Debian's files, but for the patched ones, which the module's own relative includes then find.
+set(TORVELL_JUCE_MIRROR_DIR "${CMAKE_BINARY_DIR}/juce_mirror")
+
+# Rewrites an exact passage of modules/<module>/<relative> for the module's mirror; several calls
+# may patch one file. The passage must occur exactly once.
+function(torvell_patch_juce_module_file module relative expected replacement)
+    set(original "${JUCE_MODULES_DIR}/${module}/${relative}")
+    set(key "TORVELL_JUCE_PATCHED_TEXT:${module}/${relative}")
+    get_property(patched_before GLOBAL PROPERTY "${key}" SET)
+    if(patched_before)
+        get_property(text GLOBAL PROPERTY "${key}")
+    elseif(EXISTS "${original}")
+        file(READ "${original}" text)
+        set_property(GLOBAL APPEND PROPERTY "TORVELL_JUCE_PATCHED_FILES:${module}" "${relative}")
+        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+    else()
+        message(FATAL_ERROR "JUCE patch: ${original} is missing; the fixes expect JUCE 7.0.5's module sources.")
+    endif()
+    string(FIND "${text}" "${expected}" first)
+    string(FIND "${text}" "${expected}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "JUCE patch: ${original} does not contain exactly one\n  ${expected}\n"
+                            "The installed JUCE differs from the one the fixes were written for; "
+                            "check whether it still needs the fix and update cmake/TorvellJucePatches.cmake.")
+    endif()
+    string(REPLACE "${expected}" "${replacement}" text "${text}")
+    set_property(GLOBAL PROPERTY "${key}" "${text}")
+endfunction()
+
+# Builds the module's mirror (extra: "name=file" pairs of our own files to link into it) and makes
+# every target that uses the module compile it from there.
+function(torvell_mirror_juce_module module)
+    set(source "${JUCE_MODULES_DIR}/${module}")
+    set(mirror "${TORVELL_JUCE_MIRROR_DIR}/${module}")
+    file(GLOB_RECURSE files LIST_DIRECTORIES FALSE RELATIVE "${source}" "${source}/*")
+    get_property(patched GLOBAL PROPERTY "TORVELL_JUCE_PATCHED_FILES:${module}")
+    foreach(relative IN LISTS files)
+        set(copy "${mirror}/${relative}")
+        if(relative IN_LIST patched)
+            get_property(text GLOBAL PROPERTY "TORVELL_JUCE_PATCHED_TEXT:${module}/${relative}")
+            set(previous "")
+            if(IS_SYMLINK "${copy}")
+                file(REMOVE "${copy}")
+            elseif(EXISTS "${copy}")
+                file(READ "${copy}" previous)
+            endif()
+            # Written only when it changes, so reconfiguring does not rebuild the module.
+            if(NOT "${previous}" STREQUAL "${text}")
+                file(WRITE "${copy}" "${text}")
+            endif()
+        else()
+            torvell_link_into_mirror("${source}/${relative}" "${copy}")
+        endif()
+    endforeach()
+    foreach(pair IN LISTS ARGN)
+        string(REPLACE "=" ";" pair "${pair}")
+        list(GET pair 0 name)
+        list(GET pair 1 file)
+        torvell_link_into_mirror("${file}" "${mirror}/${name}")
+    endforeach()
+
+    get_target_property(sources ${module} INTERFACE_SOURCES)
+    string(REPLACE "${source}/" "${mirror}/" sources "${sources}")
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")
+endfunction()
+
+function(torvell_link_into_mirror target link)
+    if(IS_SYMLINK "${link}")
+        file(READ_SYMLINK "${link}" present)
+        if(present STREQUAL target)
+            return()
+        endif()
+    endif()
+    file(REMOVE "${link}")
+    get_filename_component(folder "${link}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(CREATE_LINK "${target}" "${link}" SYMBOLIC)
+endfunction()
+
+# The X11 window's image (shell/juce_patches/LinuxWindowImages.h has the why): a growing window
+# gets room to grow into, and a window's image is kept for the next window when it closes or
+# idles, instead of fresh shared memory each time.
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "static int numAlwaysOnTopPeers = 0;"
+    "#include \"torvell_LinuxWindowImages.h\"\n\nstatic int numAlwaysOnTopPeers = 0;")
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "                    image = XWindowSystem::getInstance()->createImage (isSemiTransparentWindow,
+                                                                       totalArea.getWidth(), totalArea.getHeight(),
+                                                                       useARGBImagesForRendering);"
+    "                    image = TorvellWindowImages::take (isSemiTransparentWindow, useARGBImagesForRendering,
+                                                       totalArea.getWidth(), totalArea.getHeight(), image);")
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)
+                image = Image();"
+    "            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)
+                TorvellWindowImages::park (std::exchange (image, Image()), isSemiTransparentWindow, useARGBImagesForRendering);")
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "              isSemiTransparentWindow ((peer.getStyleFlags() & ComponentPeer::windowIsSemiTransparent) != 0)
+        {
+        }
+"
+    "              isSemiTransparentWindow ((peer.getStyleFlags() & ComponentPeer::windowIsSemiTransparent) != 0)
+        {
+        }
+
+        ~LinuxRepaintManager()
+        {
+            TorvellWindowImages::park (std::move (image), isSemiTransparentWindow, useARGBImagesForRendering);
+        }
+")
+torvell_mirror_juce_module(juce_gui_basics
+    "native/torvell_LinuxWindowImages.h=${PROJECT_SOURCE_DIR}/shell/juce_patches/LinuxWindowImages.h")

@@ -1,0 +1,60 @@
+// Compiled into the framework's X11 windowing code (inside its namespace) by the build's patch of
+// that file; see cmake/TorvellJucePatches.cmake.
+//
+// The image a window paints into before the display server copies it to the screen lives in
+// memory shared with the server. The framework makes a fresh one for every new window and for
+// every size a growing window reaches, and each page of fresh shared memory is then faulted in
+// and cleared by this process and mapped again by the server: on a virtual machine, most of a
+// later window's first paint and of each step of a corner drag that enlarges the window.
+// Here a growing window gets twice the room at once, and the image of a window that closes (or
+// sits idle, when the framework would free it) is kept for the next window that fits in it.
+// One image is kept, the larger, until the framework shuts down. Message thread only.
+class TorvellWindowImages : public DeletedAtShutdown
+{
+public:
+    ~TorvellWindowImages() override { clearSingletonInstance(); }
+
+    // An image of at least width x height for a window whose present image (if any) is too small.
+    static Image take (bool semiTransparent, bool argb, int width, int height, const Image& tooSmall)
+    {
+        auto& kept = getInstance()->spare;
+        if (kept.isValid() && isOfKeptKind (semiTransparent, argb) && kept.getWidth() >= width && kept.getHeight() >= height)
+            return std::exchange (kept, Image());
+
+        if (tooSmall.isValid())
+        {
+            width = jmax (width, 2 * tooSmall.getWidth());
+            height = jmax (height, 2 * tooSmall.getHeight());
+        }
+        return XWindowSystem::getInstance()->createImage (semiTransparent, width, height, argb);
+    }
+
+    // Keeps a window's image, if it is larger than the one kept already.
+    static void park (Image image, bool semiTransparent, bool argb)
+    {
+        auto* instance = getInstanceWithoutCreating();
+        if (instance == nullptr || ! image.isValid())
+            return;
+        auto& kept = instance->spare;
+        if (kept.isValid() && kept.getWidth() * kept.getHeight() >= image.getWidth() * image.getHeight())
+            return;
+        kept = std::move (image);
+        instance->semiTransparentKept = semiTransparent;
+        instance->argbKept = argb;
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (TorvellWindowImages)
+
+private:
+    static bool isOfKeptKind (bool semiTransparent, bool argb)
+    {
+        const auto* instance = getInstanceWithoutCreating();
+        return instance->semiTransparentKept == semiTransparent && instance->argbKept == argb;
+    }
+
+    Image spare;
+    bool semiTransparentKept = false;
+    bool argbKept = false;
+};
+
+JUCE_IMPLEMENT_SINGLETON (TorvellWindowImages)
