@@ -257,6 +257,7 @@ void OskaroPluginEditor::paint (juce::Graphics& g)
 void OskaroPluginEditor::resized()
 {
     sizeChanged();
+    refineBandsLeft = 0; // a new size is a new draft, or is painted whole
     canvas.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (EditorLayout::designWidth)));
 }
 
@@ -277,12 +278,28 @@ void OskaroPluginEditor::timerCallback()
     for (auto& binding : bindings)
         binding->refresh();
     if (settleTick())
-        repaint();
+    {
+        const double scale = juce::Component::getApproximateScaleFactorForComponent (this);
+        const double devicePixels = static_cast<double> (getWidth()) * getHeight() * scale * scale;
+        refineBands = juce::jlimit (1, 8, static_cast<int> (std::ceil (devicePixels / refineBandPixels)));
+        refineBandsLeft = refineBands;
+    }
+    refineNextBand();
 
     if (++ticksSinceShapeCheck < ticksPerShapeCheck)
         return;
     ticksSinceShapeCheck = 0;
     checkShape();
+}
+
+void OskaroPluginEditor::refineNextBand()
+{
+    if (refineBandsLeft <= 0)
+        return;
+    const int band = refineBands - refineBandsLeft--;
+    const int top = getHeight() * band / refineBands;
+    const int bottom = getHeight() * (band + 1) / refineBands;
+    repaint (0, top, getWidth(), bottom - top);
 }
 
 void OskaroPluginEditor::checkShape()

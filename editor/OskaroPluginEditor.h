@@ -145,6 +145,12 @@ public:
     // Memory held by the copies of the artwork made for the window's present scale, in bytes.
     std::size_t scaledImageBytes() const;
 
+    // The proper repaint after a corner drag resamples every pixel of the window, more than a
+    // frame's work for a large window; it is spread over timer ticks, one horizontal band each,
+    // of at most this many device pixels. True while bands are left to repaint.
+    static constexpr double refineBandPixels = 700000.0;
+    bool isRefiningAfterDrag() const noexcept { return refineBandsLeft > 0; }
+
 private:
     // The fixed design, drawn at 1424 x 812 and scaled as a whole by the editor.
     class Canvas : public juce::Component
@@ -173,6 +179,7 @@ private:
     template <typename Control>
     void bind (const juce::String& parameterId, Control& control);
     void checkShape();
+    void refineNextBand();
     // While the lettering's glyphs load on a helper thread, this one decodes what the first paint
     // shows: each control's present frame, the top bar and logo, and its share of the background.
     void decodeFirstPaintImages();
@@ -190,6 +197,8 @@ private:
     HeaderButton powerButton { "POWER", true };
     // One per control, the power button's last; declared after the controls, so destroyed before them.
     std::vector<std::unique_ptr<ParameterBinding>> bindings;
+    int refineBands = 0;
+    int refineBandsLeft = 0;
     int sizeCheckTicks = 8;
     int ticksSinceShapeCheck = 0;
     juce::TooltipWindow tooltipWindow { this, 600 };

@@ -38,7 +38,13 @@ ScaledLayer::Route ScaledLayer::route (juce::Graphics& g, const juce::Component&
     const auto placement = placementOf (g, owner);
     const juce::Point<float> ownerSize (static_cast<float> (owner.getWidth()), static_cast<float> (owner.getHeight()));
     if (viewSeen && contentKey == key && placement.scale == scale && placement.fraction == fraction && ownerSize == size)
-        return image.isValid() ? Route::copy : Route::newCopy;
+    {
+        if (image.isValid())
+            return Route::copy;
+        // A paint of part of the owner (a band of a window refined after a drag, the area around a
+        // knob being turned) pays only for that part; the copy is made by a paint of the whole.
+        return g.getClipBounds().contains (owner.getLocalBounds()) ? Route::newCopy : Route::direct;
+    }
 
     viewSeen = true;
     key = contentKey;

@@ -10,8 +10,8 @@
 // most of the cost of a paint; with the layer it is done once per scale, and a later paint at the
 // same scale and content is a plain copy. The first paint at a new scale, position or content
 // draws straight to the screen and drops the old copy; the copy is made when that same view is
-// painted again. So a window being resized, or a knob being turned, pays for no copy it would
-// throw away at once. While the corner of the owner's window is being dragged (SizeSettling), each
+// painted again, whole. So a window being resized, or a knob being turned, pays for no copy it
+// would throw away at once, and a paint of part of the component pays only for that part. While the corner of the owner's window is being dragged (SizeSettling), each
 // paint is a draft: straight from the artwork, resampled to the nearest pixel.
 class ScaledLayer
 {

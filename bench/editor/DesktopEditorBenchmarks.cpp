@@ -232,7 +232,8 @@ void desktopResize (benchmark::State& state)
 }
 
 // The corner let go: a short drag to a new size, then the timer ticks until the size has held, and
-// the window repaints properly at the size the drag ended at. Only that repaint is timed.
+// the window repaints properly at the size the drag ended at, a band per tick for a large window.
+// Each of those repaints is timed ("repaint"), and all of them together ("settle").
 void desktopResizeSettle (benchmark::State& state)
 {
     DesktopRig rig;
@@ -246,7 +247,9 @@ void desktopResizeSettle (benchmark::State& state)
     DesktopHost host (*editor);
     host.flushToScreen();
 
-    PhaseTotals repaint;
+    const bool listSteps = std::getenv ("TORVELL_RESIZE_STEPS") != nullptr;
+    PhaseTotals repaint, settle;
+    int repaints = 0;
     int width = 712;
     for (auto _ : state)
     {
@@ -259,14 +262,26 @@ void desktopResizeSettle (benchmark::State& state)
         for (int tick = 1; tick < SizeSettling::settleTicks; ++tick)
             window->timerCallback();
 
-        const PhaseClock clock;
-        window->timerCallback();
-        host.flushToScreen();
-        repaint.add (clock);
-        state.SetIterationTime (clock.wallMs() * 1.0e-3);
+        const PhaseClock whole;
+        do
+        {
+            const PhaseClock clock;
+            window->timerCallback();
+            host.flushToScreen();
+            repaint.add (clock);
+            ++repaints;
+            if (listSteps)
+                std::fprintf (stderr, "settle: %d x %d, %.2f ms CPU, %.2f ms wall\n", editor->getWidth(), editor->getHeight(),
+                              clock.cpuMs(), clock.wallMs());
+        } while (window->isRefiningAfterDrag());
+        settle.add (whole);
+        state.SetIterationTime (whole.wallMs() * 1.0e-3);
     }
-    repaint.report (state, "repaint");
+    // Per repaint, not per settle.
+    state.counters["repaint_wall_ms"] = repaint.wallMs / juce::jmax (1, repaints);
+    state.counters["repaint_cpu_ms"] = repaint.cpuMs / juce::jmax (1, repaints);
     repaint.reportWorst (state, "repaint");
+    settle.report (state, "settle");
 }
 
 void percents (benchmark::internal::Benchmark* b) { b->Arg (75)->Arg (100)->UseManualTime()->Unit (benchmark::kMillisecond); }

@@ -45,4 +45,25 @@ TEST (ScaledCopies, OneSetForTheScaleInUseDroppedWhenTheScaleChanges)
 
     EXPECT_EQ (paintedTwiceAt (1068, 609), atDefault);
 }
+
+// A paint of part of the window at a scale already painted (a band repainted after a drag, the area
+// around a knob) draws that part from the artwork: the copy of the whole canvas, about the size of
+// the window, is made only by a paint of the whole window.
+TEST (ScaledCopies, APaintOfPartOfTheWindowLeavesTheCanvasCopyToAPaintOfTheWhole)
+{
+    OskaroAC30SIMTelvaneAudioProcessor processor;
+    std::unique_ptr<OskaroPluginEditor> editor (dynamic_cast<OskaroPluginEditor*> (processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    // A scale no other window has used, so that no copy is taken over from a closed one.
+    editor->setSize (1100, 627);
+    for (int tick = 0; tick < SizeSettling::settleTicks; ++tick)
+        editor->timerCallback();
+    editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+    editor->createComponentSnapshot ({ 0, 0, 1100, 300 }, true, 1.0f);
+    const auto afterPart = editor->scaledImageBytes(); // copies of the controls wholly inside, at most
+    editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto afterWhole = editor->scaledImageBytes();
+    EXPECT_GT (afterWhole - afterPart, static_cast<std::size_t> (1100 * 627 * 3) * 9 / 10);
+}
 } // namespace
