@@ -148,7 +148,7 @@ public:
     // The proper repaint after a corner drag resamples every pixel of the window, more than a
     // frame's work for a large window; it is spread over timer ticks, one horizontal band each,
     // of at most this many device pixels. True while bands are left to repaint.
-    static constexpr double refineBandPixels = 700000.0;
+    static constexpr double refineBandPixels = 400000.0;
     bool isRefiningAfterDrag() const noexcept { return refineBandsLeft > 0; }
 
 private:

@@ -6,9 +6,12 @@
 // every size a growing window reaches, and each page of fresh shared memory is then faulted in
 // and cleared by this process and mapped again by the server: on a virtual machine, most of a
 // later window's first paint and of each step of a corner drag that enlarges the window.
-// Here a growing window gets twice the room at once, and the image of a window that closes (or
-// sits idle, when the framework would free it) is kept for the next window that fits in it.
-// One image is kept, the larger, until the framework shuts down. Message thread only.
+// Here an image has twice the width and height asked for, so that a window can grow to twice its
+// size before it needs another: only the rows and columns in use are ever made resident (about
+// twice the memory of a packed image, as each row then starts on a page of its own). And the image
+// of a window that closes (or sits idle, when the framework would free it) is kept for the next
+// window that fits in it. One image is kept, the larger, until the framework shuts down.
+// Message thread only.
 class TorvellWindowImages : public DeletedAtShutdown
 {
 public:
@@ -21,12 +24,8 @@ public:
         if (kept.isValid() && isOfKeptKind (semiTransparent, argb) && kept.getWidth() >= width && kept.getHeight() >= height)
             return std::exchange (kept, Image());
 
-        if (tooSmall.isValid())
-        {
-            width = jmax (width, 2 * tooSmall.getWidth());
-            height = jmax (height, 2 * tooSmall.getHeight());
-        }
-        return XWindowSystem::getInstance()->createImage (semiTransparent, width, height, argb);
+        return XWindowSystem::getInstance()->createImage (semiTransparent, 2 * jmax (width, tooSmall.getWidth()),
+                                                          2 * jmax (height, tooSmall.getHeight()), argb);
     }
 
     // Keeps a window's image, if it is larger than the one kept already.
