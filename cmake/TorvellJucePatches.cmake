@@ -164,5 +164,35 @@ torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
             TorvellWindowImages::park (std::move (image), isSemiTransparentWindow, useARGBImagesForRendering);
         }
 ")
+# Whether the desktop is in dark mode, asked when the framework's desktop is first set up (before
+# the first window opens): without an XSETTINGS manager the framework starts `gsettings` and waits
+# for it, 70 to 80 ms under a bare X server. Nothing in the plug-in asks, so the question is put
+# off until something does.
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "            xSettings->addListener (this);
+
+        darkModeEnabled = windowSystem->isDarkModeActive();
+    }"
+    "            xSettings->addListener (this);
+    }")
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "    bool isDarkModeEnabled() const noexcept  { return darkModeEnabled; }"
+    "    bool isDarkModeEnabled()
+    {
+        if (! darkModeEnabled.has_value())
+            darkModeEnabled = XWindowSystem::getInstance()->isDarkModeActive();
+        return *darkModeEnabled;
+    }")
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "            if (darkModeEnabled != wasDarkModeEnabled)"
+    "            if (wasDarkModeEnabled.has_value() && darkModeEnabled != wasDarkModeEnabled)")
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "    bool darkModeEnabled = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NativeDarkModeChangeDetectorImpl)"
+    "    std::optional<bool> darkModeEnabled; // asked on first use
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NativeDarkModeChangeDetectorImpl)")
+
 torvell_mirror_juce_module(juce_gui_basics
     "native/torvell_LinuxWindowImages.h=${PROJECT_SOURCE_DIR}/shell/juce_patches/LinuxWindowImages.h")
