@@ -8,6 +8,35 @@
 
 set(TORVELL_JUCE_OVERLAY_DIR "${CMAKE_BINARY_DIR}/juce_overlay")
 
+# Replaces `expected` in the variable named text_var (the text of the file `original`); stops the
+# configuration unless the passage occurs exactly once.
+function(torvell_replace_juce_passage text_var original expected replacement)
+    set(text "${${text_var}}")
+    string(FIND "${text}" "${expected}" first)
+    string(FIND "${text}" "${expected}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "JUCE patch: ${original} does not contain exactly one\n  ${expected}\n"
+                            "The installed JUCE differs from the one the fixes were written for; check whether it still "
+                            "needs the fix (docs/real-time-safety.md, docs/performance.md) and update cmake/TorvellJucePatches.cmake.")
+    endif()
+    string(REPLACE "${expected}" "${replacement}" text "${text}")
+    set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes a patched file (in place of a link, if one is there) only when its text changes, so that
+# reconfiguring does not rebuild what compiles it.
+function(torvell_write_patched_copy copy text)
+    set(previous "")
+    if(IS_SYMLINK "${copy}")
+        file(REMOVE "${copy}")
+    elseif(EXISTS "${copy}")
+        file(READ "${copy}" previous)
+    endif()
+    if(NOT "${previous}" STREQUAL "${text}")
+        file(WRITE "${copy}" "${text}")
+    endif()
+endfunction()
+
 # Copies modules/<relative> to the overlay with `expected` replaced by `replacement`; the passage
 # must occur exactly once.
 function(torvell_patch_juce_file relative expected replacement)
@@ -16,23 +45,8 @@ function(torvell_patch_juce_file relative expected replacement)
         message(FATAL_ERROR "JUCE patch: ${original} is missing; the real-time fixes expect JUCE 7.0.5's module sources.")
     endif()
     file(READ "${original}" text)
-    string(FIND "${text}" "${expected}" first)
-    string(FIND "${text}" "${expected}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR "JUCE patch: ${original} does not contain exactly one\n  ${expected}\n"
-                            "The installed JUCE differs from the one the real-time fixes were written for; "
-                            "check whether it still needs the fix (docs/real-time-safety.md) and update cmake/TorvellJucePatches.cmake.")
-    endif()
-    string(REPLACE "${expected}" "${replacement}" text "${text}")
-    # Written only when it changes, so reconfiguring does not rebuild the wrapper.
-    set(copy "${TORVELL_JUCE_OVERLAY_DIR}/${relative}")
-    set(previous "")
-    if(EXISTS "${copy}")
-        file(READ "${copy}" previous)
-    endif()
-    if(NOT "${previous}" STREQUAL "${text}")
-        file(WRITE "${copy}" "${text}")
-    endif()
+    torvell_replace_juce_passage(text "${original}" "${expected}" "${replacement}")
+    torvell_write_patched_copy("${TORVELL_JUCE_OVERLAY_DIR}/${relative}" "${text}")
     set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
 endfunction()
 
@@ -72,14 +86,7 @@ function(torvell_patch_juce_module_file module relative expected replacement)
     else()
         message(FATAL_ERROR "JUCE patch: ${original} is missing; the fixes expect JUCE 7.0.5's module sources.")
     endif()
-    string(FIND "${text}" "${expected}" first)
-    string(FIND "${text}" "${expected}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR "JUCE patch: ${original} does not contain exactly one\n  ${expected}\n"
-                            "The installed JUCE differs from the one the fixes were written for; "
-                            "check whether it still needs the fix and update cmake/TorvellJucePatches.cmake.")
-    endif()
-    string(REPLACE "${expected}" "${replacement}" text "${text}")
+    torvell_replace_juce_passage(text "${original}" "${expected}" "${replacement}")
     set_property(GLOBAL PROPERTY "${key}" "${text}")
 endfunction()
 
@@ -94,16 +101,7 @@ function(torvell_mirror_juce_module module)
         set(copy "${mirror}/${relative}")
         if(relative IN_LIST patched)
             get_property(text GLOBAL PROPERTY "TORVELL_JUCE_PATCHED_TEXT:${module}/${relative}")
-            set(previous "")
-            if(IS_SYMLINK "${copy}")
-                file(REMOVE "${copy}")
-            elseif(EXISTS "${copy}")
-                file(READ "${copy}" previous)
-            endif()
-            # Written only when it changes, so reconfiguring does not rebuild the module.
-            if(NOT "${previous}" STREQUAL "${text}")
-                file(WRITE "${copy}" "${text}")
-            endif()
+            torvell_write_patched_copy("${copy}" "${text}")
         else()
             torvell_link_into_mirror("${source}/${relative}" "${copy}")
         endif()

@@ -1,5 +1,7 @@
 #include "NearestDraft.h"
 
+#include "BitmapDataView.h"
+
 #include <cstring>
 #include <vector>
 
@@ -36,12 +38,7 @@ public:
 
     void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
     {
-        const auto offset = static_cast<std::size_t> (x * pixelStride) + static_cast<std::size_t> (y) * static_cast<std::size_t> (lineStride);
-        bitmap.data = pixels.get() + offset;
-        bitmap.size = static_cast<std::size_t> (height) * static_cast<std::size_t> (lineStride) - offset;
-        bitmap.pixelFormat = pixelFormat;
-        bitmap.lineStride = lineStride;
-        bitmap.pixelStride = pixelStride;
+        pointBitmapDataAt (bitmap, pixels.get(), x, y, pixelStride, lineStride, height, pixelFormat);
         if (mode != juce::Image::BitmapData::readOnly)
             sendDataChangeMessage();
     }

@@ -1,5 +1,7 @@
 #include "OnDemandPixels.h"
 
+#include "BitmapDataView.h"
+
 #include <cstring>
 #include <system_error>
 
@@ -162,13 +164,7 @@ void OnDemandPixels::initialiseBitmapData (juce::Image::BitmapData& bitmap, int 
 {
     // The BitmapData knows the size of the rectangle asked for before it asks for its pixels.
     ensureRows (y, y + juce::jmax (1, bitmap.height));
-    const auto offset = static_cast<std::size_t> (x) * static_cast<std::size_t> (pixelStride)
-                        + static_cast<std::size_t> (y) * static_cast<std::size_t> (lineStride);
-    bitmap.data = pixels.get() + offset;
-    bitmap.size = static_cast<std::size_t> (height) * static_cast<std::size_t> (lineStride) - offset;
-    bitmap.pixelFormat = pixelFormat;
-    bitmap.lineStride = lineStride;
-    bitmap.pixelStride = pixelStride;
+    pointBitmapDataAt (bitmap, pixels.get(), x, y, pixelStride, lineStride, height, pixelFormat);
     if (mode != juce::Image::BitmapData::readOnly)
         sendDataChangeMessage();
 }
