@@ -24,8 +24,10 @@ public:
         if (kept.isValid() && isOfKeptKind (semiTransparent, argb) && kept.getWidth() >= width && kept.getHeight() >= height)
             return std::exchange (kept, Image());
 
-        return XWindowSystem::getInstance()->createImage (semiTransparent, 2 * jmax (width, tooSmall.getWidth()),
-                                                          2 * jmax (height, tooSmall.getHeight()), argb);
+        // Twice what is needed in each direction that has run out, the present size in the other.
+        const auto room = [] (int needed, int present) { return needed > present ? 2 * needed : present; };
+        return XWindowSystem::getInstance()->createImage (semiTransparent, room (width, tooSmall.getWidth()),
+                                                          room (height, tooSmall.getHeight()), argb);
     }
 
     // Keeps a window's image, if it is larger than the one kept already.
