@@ -7,7 +7,7 @@
 // and cleared by this process and mapped again by the server: on a virtual machine, most of a
 // later window's first paint and of each step of a corner drag that enlarges the window.
 // Here an image has twice the width and height asked for, so that a window can grow to twice its
-// size before it needs another: only the rows and columns in use are ever made resident (about
+// size before it needs another (and then twice again in the direction that ran out): only the rows and columns in use are ever made resident (about
 // twice the memory of a packed image, as each row then starts on a page of its own). And the image
 // of a window that closes (or sits idle, when the framework would free it) is kept for the next
 // window that fits in it. One image is kept, the larger, until the framework shuts down.
