@@ -192,5 +192,13 @@ torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NativeDarkModeChangeDetectorImpl)")
 
+# The window's image cleared before each paint, for windows that could show through it: a window
+# whose component is opaque paints every pixel of the region itself.
+torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
+    "                if (XWindowSystem::getInstance()->canUseARGBImages())
+                    for (auto& i : originalRepaintRegion)"
+    "                if (XWindowSystem::getInstance()->canUseARGBImages() && ! peer.getComponent().isOpaque())
+                    for (auto& i : originalRepaintRegion)")
+
 torvell_mirror_juce_module(juce_gui_basics
     "native/torvell_LinuxWindowImages.h=${PROJECT_SOURCE_DIR}/shell/juce_patches/LinuxWindowImages.h")
