@@ -6,6 +6,7 @@
 
 #include "DesktopHost.h"
 #include "EmbeddedImage.h"
+#include "PhaseClock.h"
 #include "OskaroPluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -13,12 +14,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace torvell::bench
 {
+
+using desktop::DesktopHost;
+using desktop::waitForDisplayServer;
 
 namespace
 {

@@ -6,6 +6,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "DesktopHost.h"
 #include "OskaroPluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -19,37 +20,13 @@
 // unpainted would show an earlier window's pixels here.
 namespace
 {
-// The editor in a window of its own, as a host shows it.
+// The editor on the desktop (DesktopHost), dragged by its corner and read back from the server.
 class DesktopWindow
 {
 public:
-    explicit DesktopWindow (OskaroPluginEditor& content) : editor (content)
-    {
-        window.setOpaque (true);
-        window.setSize (editor.getWidth(), editor.getHeight());
-        window.addAndMakeVisible (editor);
-        window.addToDesktop (0);
-        window.setTopLeftPosition (20, 20);
-        window.setVisible (true);
-    }
+    explicit DesktopWindow (OskaroPluginEditor& content) : editor (content), host (content) {}
 
-    ~DesktopWindow()
-    {
-        window.removeFromDesktop();
-        window.removeChildComponent (&editor);
-    }
-
-    // Paints what is waiting and waits until the server has put it in the window.
-    void flush()
-    {
-        if (window.getWidth() != editor.getWidth() || window.getHeight() != editor.getHeight())
-            window.setSize (editor.getWidth(), editor.getHeight());
-        auto* peer = window.getPeer();
-        peer->performAnyPendingRepaintsNow();
-        auto* windowSystem = juce::XWindowSystem::getInstance();
-        juce::X11Symbols::getInstance()->xSync (windowSystem->getDisplay(), False);
-        windowSystem->processPendingPaintsForWindow (reinterpret_cast<::Window> (peer->getNativeHandle()));
-    }
+    void flush() { host.flushToScreen(); }
 
     // Drags the corner in steps to the given width at the design's shape, then lets the drag settle.
     void dragTo (int width)
@@ -69,17 +46,17 @@ public:
         }
     }
 
-    // The window's pixels as the server holds them.
+    // The window's pixels as the server holds them (the window follows the editor's size).
     juce::Image shown()
     {
         flush();
         auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-        const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
-        auto* xImage = juce::X11Symbols::getInstance()->xGetImage (display, handle, 0, 0, static_cast<unsigned int> (window.getWidth()),
-                                                                   static_cast<unsigned int> (window.getHeight()), AllPlanes, ZPixmap);
+        const auto handle = reinterpret_cast<::Window> (host.peer()->getNativeHandle());
+        auto* xImage = juce::X11Symbols::getInstance()->xGetImage (display, handle, 0, 0, static_cast<unsigned int> (editor.getWidth()),
+                                                                   static_cast<unsigned int> (editor.getHeight()), AllPlanes, ZPixmap);
         if (xImage == nullptr)
             return {};
-        juce::Image image (juce::Image::RGB, window.getWidth(), window.getHeight(), false);
+        juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
             {
@@ -94,8 +71,8 @@ public:
     static int heightFor (int width) { return juce::roundToInt (width * 812.0 / 1424.0); }
 
 private:
-    juce::Component window;
     OskaroPluginEditor& editor;
+    torvell::desktop::DesktopHost host;
 };
 
 // The largest difference in any colour channel between the window and the editor painted on its

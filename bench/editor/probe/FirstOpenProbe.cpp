@@ -3,6 +3,7 @@
 // The argument is the window size in percent of the design (75 by default).
 
 #include "DesktopHost.h"
+#include "PhaseClock.h"
 #include "PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -25,7 +26,7 @@ int main (int argc, char** argv)
     const double constructCpu = constructing.cpuMs();
 
     const torvell::bench::PhaseClock painting;
-    torvell::bench::DesktopHost host (*editor);
+    torvell::desktop::DesktopHost host (*editor);
     host.flushToScreen();
     std::printf ("%.3f %.3f %.3f %.3f\n", constructWall, constructCpu, painting.wallMs(), painting.cpuMs());
     return 0;

@@ -4,18 +4,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "DesktopHost.h"
-#include "FrameCounters.h"
 
-#include <chrono>
-
-namespace torvell::bench
+namespace torvell::desktop
 {
 
 namespace
 {
 #if JUCE_LINUX
-// A JUCE application ignores asynchronous protocol errors; a benchmark is no JUCE application,
-// and Xlib's default handler would end it over window-manager atoms that a bare server lacks.
+// A JUCE application ignores asynchronous protocol errors; a benchmark or test program is no JUCE
+// application, and Xlib's default handler would end it over window-manager atoms a bare server lacks.
 int ignoreXError (::Display*, ::XErrorEvent*) { return 0; }
 #endif
 } // namespace
@@ -79,20 +76,4 @@ void DesktopHost::pointer (juce::Point<float> where, bool buttonDown)
                             juce::Time::currentTimeMillis() + eventTime);
 }
 
-namespace
-{
-double wallNanoseconds()
-{
-    return static_cast<double> (std::chrono::duration_cast<std::chrono::nanoseconds> (
-                                    std::chrono::steady_clock::now().time_since_epoch())
-                                    .count());
-}
-} // namespace
-
-PhaseClock::PhaseClock() : wallStart (wallNanoseconds()), cpuStart (threadCpuNanoseconds()) {}
-
-double PhaseClock::wallMs() const { return (wallNanoseconds() - wallStart) * 1.0e-6; }
-
-double PhaseClock::cpuMs() const { return (threadCpuNanoseconds() - cpuStart) * 1.0e-6; }
-
-} // namespace torvell::bench
+} // namespace torvell::desktop

@@ -2,11 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace torvell::bench
+namespace torvell::desktop
 {
 
 // An editor in a window of its own on the desktop, as a host embeds it or the Standalone shows it,
 // so that paints go through the window system's real repaint path instead of into an image.
+// Shared by the editor benchmarks and the editor tests.
 class DesktopHost
 {
 public:
@@ -20,6 +21,9 @@ public:
     // The pointer as the window system reports it, in window coordinates.
     void pointer (juce::Point<float> where, bool buttonDown);
 
+    // The window's peer on the desktop (its native handle is the X window).
+    juce::ComponentPeer* peer() const { return window.getPeer(); }
+
 private:
     juce::Component window;
     juce::Component& editor;
@@ -30,17 +34,4 @@ private:
 // connects this process to it).
 void waitForDisplayServer();
 
-// Wall and CPU time of one phase of work on the calling thread, in milliseconds.
-class PhaseClock
-{
-public:
-    PhaseClock();
-    double wallMs() const;
-    double cpuMs() const;
-
-private:
-    double wallStart;
-    double cpuStart;
-};
-
-} // namespace torvell::bench
+} // namespace torvell::desktop
