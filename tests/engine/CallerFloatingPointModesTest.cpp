@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ const ChainCase chainCases[] = {
         { portSpeakerVoiceL, 2 }, { portSpeakerVoiceR, 5 }, { portSpatialStereo, 1 } } },
     { "amplifier_alone", { { portBoosterOn, 0 }, { portSpeakerOn, 0 }, { portEqPosition, 0 }, { portAc30DriveDb, 20 } } },
 };
+
+// Names the case in the test list instead of its bytes.
+void PrintTo (const ChainCase& chain, std::ostream* out) { *out << chain.name; }
 
 class CallerFloatingPointModes : public ::testing::TestWithParam<ChainCase>
 {
