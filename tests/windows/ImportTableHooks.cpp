@@ -146,17 +146,25 @@ const AuditedImport* auditedImportNamed (const char* name)
     return nullptr;
 }
 
+// What rewriting a module's import table did: the functions that now lead through the audit, and
+// one of the rewritten entries, which still holds its forward for as long as the rewrite stands.
+struct Rewrite
+{
+    std::set<std::string> names;
+    void* const* witness = nullptr;
+};
+
 // Points every audited entry of the module's import table at its forward; entries rewritten
 // before are left as they are.
-std::set<std::string> rewriteImportTable (HMODULE module)
+Rewrite rewriteImportTable (HMODULE module)
 {
-    std::set<std::string> rewritten;
+    Rewrite rewrite;
     auto* base = reinterpret_cast<unsigned char*> (module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*> (base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*> (base + dos->e_lfanew);
     const auto& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (directory.VirtualAddress == 0)
-        return rewritten;
+        return rewrite;
     for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*> (base + directory.VirtualAddress); dll->Name != 0; ++dll)
     {
         if (dll->OriginalFirstThunk == 0)
@@ -181,42 +189,32 @@ std::set<std::string> rewriteImportTable (HMODULE module)
                 *entry = import->forwardTo;
                 VirtualProtect (entry, sizeof (void*), protection, &protection);
             }
-            rewritten.insert (import->name);
+            rewrite.names.insert (import->name);
+            rewrite.witness = entry;
         }
     }
-    return rewritten;
+    return rewrite;
 }
 
 // The test program's table, rewritten before any test runs.
-const bool programAudited = ! rewriteImportTable (GetModuleHandleW (nullptr)).empty();
+const bool programAudited = ! rewriteImportTable (GetModuleHandleW (nullptr)).names.empty();
 
-// Rewrites the plug-in module's table when the module loaded now is not the one rewritten last.
+// Rewrites the plug-in module's table unless the module loaded now is the one rewritten last and
+// still holds the rewrite (a module loaded again at the same address comes with a fresh table).
 void auditPluginModule()
 {
     static HMODULE audited = nullptr;
-    static void* const* witness = nullptr; // an entry that leads through the audit once rewritten
+    static void* const* witness = nullptr;
     static const void* witnessForward = nullptr;
     HMODULE module = nullptr;
     if (! GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, TORVELL_VST3_MODULE_W, &module))
         return;
     if (module == audited && witness != nullptr && *witness == witnessForward)
         return;
-    rewriteImportTable (module);
+    const auto rewrite = rewriteImportTable (module);
     audited = module;
-    witness = nullptr;
-    // malloc is imported by every module built with this toolchain.
-    auto* base = reinterpret_cast<unsigned char*> (module);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*> (base + reinterpret_cast<const IMAGE_DOS_HEADER*> (base)->e_lfanew);
-    const auto& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    const auto* malloc = auditedImportNamed ("malloc");
-    for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*> (base + directory.VirtualAddress); dll->Name != 0 && witness == nullptr; ++dll)
-        for (auto* entry = reinterpret_cast<void* const*> (base + dll->FirstThunk); *entry != nullptr; ++entry)
-            if (*entry == malloc->forwardTo)
-            {
-                witness = entry;
-                witnessForward = malloc->forwardTo;
-                break;
-            }
+    witness = rewrite.witness;
+    witnessForward = witness != nullptr ? *witness : nullptr;
 }
 
 } // namespace
@@ -226,7 +224,7 @@ std::set<std::string> auditedImportsOf (const wchar_t* modulePath)
     HMODULE module = nullptr;
     if (! GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, modulePath, &module))
         return {};
-    return rewriteImportTable (module);
+    return rewriteImportTable (module).names;
 }
 
 AudioThreadScope::AudioThreadScope()
