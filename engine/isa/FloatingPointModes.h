@@ -27,6 +27,8 @@ inline constexpr FloatingPointControl floatingPointModeBits = 0xffc0u;
 inline FloatingPointControl readFloatingPointControl() noexcept { return _mm_getcsr(); }
 inline void writeFloatingPointControl (FloatingPointControl word) noexcept { _mm_setcsr (word); }
 #else
+// No form for this target yet: the engine runs in the caller's modes. AArch64 would read and write
+// FPCR here, with flush-to-zero in bit 24.
 inline constexpr FloatingPointControl flushSubnormalsBits = 0u;
 inline constexpr FloatingPointControl floatingPointModeBits = 0u;
 
