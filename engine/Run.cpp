@@ -1,6 +1,7 @@
 #include "ControlMapping.h"
 #include "DeferredIncrease.h"
 #include "EngineInstance.h"
+#include "PortReading.h"
 #include "RunLength.h"
 #include "amp/AmpStage.h"
 #include "eq/PairedEqRun.h"
@@ -221,8 +222,7 @@ void runInstance (EngineInstance& e, uint32_t n)
     const float* inR = e.ports[portInR] != nullptr ? e.ports[portInR] : inL;
     float* outR = e.ports[portOutR];
 
-    const float* enabledPort = e.ports[portEnabled];
-    const bool en = enabledPort == nullptr || *enabledPort >= 0.5f;
+    const bool en = readSwitch (e.ports[portEnabled], portTable[portEnabled].defaultValue >= 0.5f);
     e.power.retarget (en ? 1.0f : 0.0f);
 
     if (! en && e.power.countdown == 0 && e.power.current <= 1.0e-9f)

@@ -2,7 +2,7 @@
 #include "CallAudit.h"
 #include "TestSignals.h"
 
-#include "Ports.h"
+#include "PortTable.h"
 
 #include <lv2/core/lv2.h>
 
