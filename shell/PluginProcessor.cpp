@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ParameterLayout.h"
+#include "TailLength.h"
 
 OskaroAC30SIMTelvaneAudioProcessor::OskaroAC30SIMTelvaneAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -73,7 +74,16 @@ void OskaroAC30SIMTelvaneAudioProcessor::processBlock (juce::AudioBuffer<float>&
     d->run (portBlock->engine, static_cast<uint32_t> (n));
 }
 
-double OskaroAC30SIMTelvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+// The ring after the input stops is a fixed number of frames at any rate. With no engine yet the
+// output is silence, which has no tail.
+double OskaroAC30SIMTelvaneAudioProcessor::getTailLengthSeconds() const
+{
+    const double rate = getSampleRate();
+    if (portBlock == nullptr || portBlock->engine == nullptr || ! (rate > 0.0))
+        return 0.0;
+    return static_cast<double> (torvell::tailFrames) / rate;
+}
+
 bool OskaroAC30SIMTelvaneAudioProcessor::acceptsMidi() const { return false; }
 bool OskaroAC30SIMTelvaneAudioProcessor::producesMidi() const { return false; }
 bool OskaroAC30SIMTelvaneAudioProcessor::isMidiEffect() const { return false; }

@@ -1,6 +1,7 @@
 #include "ParameterLayout.h"
 #include "PluginProcessor.h"
 #include "EngineInstance.h"
+#include "TailLength.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,11 @@ TEST (Processor, IdentityAndProgramAnswers)
 {
     Processor p;
     EXPECT_EQ (p.getName(), "TORVELL");
+    // Silent until prepared; then the engine's ring, a fixed number of frames.
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    p.setRateAndBufferSizeDetails (48000.0, 512); // as the framework's wrappers do before preparing
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), torvell::tailFrames / 48000.0);
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_FALSE (p.isMidiEffect());
