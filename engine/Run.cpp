@@ -93,8 +93,7 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
     // A glide step changes the EQ's coefficients; with no glide under way it changes nothing, and
     // the run may go on past it. Glides only start between blocks.
     const bool eqGliding = e.strip[0].eq.glideCountdown() != 0 || e.strip[1].eq.glideCountdown() != 0;
-    using Fader = SwitchCrossfader<int32_t>;
-    if (! eqGliding && e.eqPosition.state == Fader::idle && e.ampMode.state == Fader::idle)
+    if (! eqGliding && e.eqPosition.state == FadeState::idle && e.ampMode.state == FadeState::idle)
     {
         // Nothing moves: the whole run at full level, and the glide steps passed do nothing.
         const uint32_t count = available < maxRunFrames ? available : static_cast<uint32_t> (maxRunFrames);
@@ -124,16 +123,14 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
             e.strip[1].eq.updateRamp();
         }
 
-        bool eqSwitched = false;
-        plan.eqFade[k] = e.eqPosition.advance (eqSwitched);
-        if (eqSwitched)
+        plan.eqFade[k] = e.eqPosition.advance();
+        if (e.eqPosition.justSwitched())
         {
             e.strip[0].eq.clearHistory();
             e.strip[1].eq.clearHistory();
         }
 
-        bool modeSwitched = false;
-        plan.modeFade[k] = e.ampMode.advance (modeSwitched);
+        plan.modeFade[k] = e.ampMode.advance();
         plan.stereoDrive[k] = e.ampMode.current != 0;
         ++k;
     }

@@ -106,11 +106,6 @@ float BoosterStage::process (float x, int mode)
     return x;
 }
 
-void BoosterStage::processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode)
-{
-    processPairRun (left, right, &l, &r, 1, mode);
-}
-
 void BoosterStage::processPairRun (BoosterStage& left, BoosterStage& right, float* l, float* r, uint32_t count,
                                    int mode)
 {
