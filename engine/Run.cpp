@@ -1,8 +1,8 @@
 #include "ControlMapping.h"
 #include "DeferredIncrease.h"
 #include "EngineInstance.h"
+#include "MaxRunFrames.h"
 #include "PortReading.h"
-#include "RunLength.h"
 #include "amp/AmpStage.h"
 #include "eq/PairedEqRun.h"
 
@@ -97,7 +97,7 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
     {
         // Nothing moves: the whole run at full level, and the glide steps passed do nothing.
         const uint32_t count = available < maxRunFrames ? available : static_cast<uint32_t> (maxRunFrames);
-        e.eqUpdateCounter = (e.eqUpdateCounter + count) % 16;
+        e.eqUpdateCounter = (e.eqUpdateCounter + count) % eqUpdateInterval;
         const bool stereoDrive = e.ampMode.current != 0;
         for (uint32_t k = 0; k < count; ++k)
         {
@@ -113,10 +113,10 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
     uint32_t k = 0;
     while (k < available && k < static_cast<uint32_t> (maxRunFrames))
     {
-        if (k > 0 && ((e.eqUpdateCounter + 1 == 16 && eqGliding) || e.eqPosition.switchesOnNextFrame()))
+        if (k > 0 && ((e.eqUpdateCounter + 1 == eqUpdateInterval && eqGliding) || e.eqPosition.switchesOnNextFrame()))
             break;
 
-        if (++e.eqUpdateCounter == 16)
+        if (++e.eqUpdateCounter == eqUpdateInterval)
         {
             e.eqUpdateCounter = 0;
             e.strip[0].eq.updateRamp();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pi.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -56,7 +58,7 @@ struct SwitchCrossfader
 
         ++counter;
         const float ratio = static_cast<float> (counter) / static_cast<float> (length);
-        const float phi = 3.14159265f * (ratio < 1.0f ? ratio : 1.0f);
+        const float phi = static_cast<float> (pi) * (ratio < 1.0f ? ratio : 1.0f);
 
         if (state == FadeState::fadingOut)
         {

@@ -1,6 +1,6 @@
 #include "booster/BoosterStage.h"
 
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 
 #include <cmath>
 

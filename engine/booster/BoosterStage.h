@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ramps.h"
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 #include "booster/BoosterModelRun.h"
 #include "booster/MorphPreFilter.h"
 #include "booster/TransistorStage.h"

@@ -1,5 +1,6 @@
 #include "cabinet/CabinetConvolver.h"
 
+#include "Pi.h"
 #include "convolution/FramesBeforeStep.h"
 #include "convolution/PartitionSum.h"
 
@@ -30,7 +31,7 @@ void CabinetConvolver::prepare (double sampleRate)
     const double fs = sampleRate > 1.0 ? sampleRate : 1.0; // NaN and tiny rates count as 1 Hz
     const double length = std::round (fs * 0.03);
     crossfadeLength = length < 2.0 ? 2u : (length > 4.0e9 ? 4000000000u : static_cast<uint32_t> (length));
-    const double step = 3.14159265358979323846 / static_cast<double> (crossfadeLength - 1);
+    const double step = pi / static_cast<double> (crossfadeLength - 1);
     fadeStepCos = std::cos (step);
     fadeStepSin = std::sin (step);
 

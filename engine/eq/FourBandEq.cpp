@@ -21,7 +21,7 @@ void FourBandEq::prepare (double fs)
 {
     rate = fs > 1.0 ? fs : 1.0;
     clearHistory();
-    const double updates = std::round (rate * 0.025 / 16.0);
+    const double updates = std::round (rate * 0.025 / static_cast<double> (eqUpdateInterval));
     if (updates < 1.0)
         steps = 1;
     else
