@@ -1,6 +1,7 @@
 #include "cabinet/CabinetConvolver.h"
 
 #include "Pi.h"
+#include "Ramps.h"
 #include "convolution/FramesBeforeStep.h"
 #include "convolution/PartitionSum.h"
 
@@ -29,8 +30,7 @@ uint32_t bitOf (int32_t slot) { return 1u << slot; }
 void CabinetConvolver::prepare (double sampleRate)
 {
     const double fs = sampleRate > 1.0 ? sampleRate : 1.0; // NaN and tiny rates count as 1 Hz
-    const double length = std::round (fs * 0.03);
-    crossfadeLength = length < 2.0 ? 2u : (length > 4.0e9 ? 4000000000u : static_cast<uint32_t> (length));
+    crossfadeLength = roundedLength (fs, 0.03, 2);
     const double step = pi / static_cast<double> (crossfadeLength - 1);
     fadeStepCos = std::cos (step);
     fadeStepSin = std::sin (step);
