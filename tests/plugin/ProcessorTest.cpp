@@ -183,7 +183,7 @@ TEST (Processor, ZeroSampleBlockUpdatesControlsButLeavesTheBuffer)
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     p.processBlock (empty, midi);
-    EXPECT_EQ (p.currentPortBlock()->ports[21], -6.0f);
+    EXPECT_EQ (p.currentPortBlock()->ports[torvell::portOutputDb], -6.0f);
 }
 
 TEST (Processor, MonoInputLeavesTheRightInputUnconnected)
