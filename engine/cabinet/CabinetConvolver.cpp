@@ -19,6 +19,8 @@ constexpr uint32_t blockSize = cabinetShortPartitionSize;
 // The long stage's work for one partition is four slices, one per block, each run at sample 16.
 constexpr uint32_t longSliceCount = 4;
 constexpr uint32_t longSliceSample = 16;
+// The second slice sums the first three long partitions, the third the rest.
+constexpr uint32_t longPartitionsInSecondSlice = 3;
 // A long cycle's output starts to be heard when half a long partition of new input has come in.
 constexpr uint32_t longHalf = cabinetLongPartitionSize / 2;
 constexpr uint64_t preRollSixtyFourthsPerStaggerUnit = 272;
@@ -279,8 +281,8 @@ void CabinetConvolver::longSlice()
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
                 const VoiceData& voice = bank.voices[slotVoice[s]];
-                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong, 0, 3,
-                               false);
+                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong, 0,
+                               longPartitionsInSecondSlice, false);
             }
             break;
         case 2:
@@ -290,8 +292,8 @@ void CabinetConvolver::longSlice()
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
                 const VoiceData& voice = bank.voices[slotVoice[s]];
-                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong, 3,
-                               cabinetLongPartitionCount, true);
+                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong,
+                               longPartitionsInSecondSlice, cabinetLongPartitionCount, true);
             }
             break;
         default:
