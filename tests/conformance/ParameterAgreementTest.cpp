@@ -177,6 +177,42 @@ TEST_F (Lv2Ports, AreTheTablesPortForPort)
     }
 }
 
+// lv2info does not show units; sordi (Debian's sordi, which the schema test uses too) gives the
+// bundle's statements, from which each port's unit is read by its symbol.
+TEST_F (Lv2Ports, CarryTheTablesUnits)
+{
+    juce::ChildProcess sordi;
+    const auto turtle = juce::File (TORVELL_LV2_PATH).getChildFile ("torvell.ttl").getFullPathName();
+    ASSERT_TRUE (sordi.start (juce::StringArray { "sordi", "-o", "ntriples", turtle }, juce::ChildProcess::wantStdOut))
+        << "the setup script installs sordi";
+    const auto triples = juce::StringArray::fromLines (sordi.readAllProcessOutput());
+    ASSERT_EQ (sordi.getExitCode(), 0u);
+
+    std::map<std::string, std::string> symbolOf, unitOf; // by blank node
+    for (const auto& line : triples)
+    {
+        const auto node = line.upToFirstOccurrenceOf (" ", false, false).toStdString();
+        const auto object = line.fromFirstOccurrenceOf ("> ", false, false).upToLastOccurrenceOf (" .", false, false);
+        if (line.contains ("<http://lv2plug.in/ns/lv2core#symbol>"))
+            symbolOf[node] = object.unquoted().toStdString();
+        if (line.contains ("<http://lv2plug.in/ns/extensions/units#unit>"))
+            unitOf[node] = object.toStdString();
+    }
+    std::map<std::string, std::string> unitBySymbol;
+    for (const auto& [node, unit] : unitOf)
+        unitBySymbol[symbolOf[node]] = unit;
+
+    for (const auto& d : portTable)
+    {
+        const bool decibels = d.unit == torvell::PortUnit::decibels;
+        EXPECT_EQ (unitBySymbol.count (d.symbol), decibels ? 1u : 0u) << d.symbol;
+        if (decibels && unitBySymbol.count (d.symbol) == 1)
+        {
+            EXPECT_EQ (unitBySymbol.at (d.symbol), "<http://lv2plug.in/ns/extensions/units#db>") << d.symbol;
+        }
+    }
+}
+
 TEST_F (Lv2Ports, GroupTheControlsAsTheTableDoes)
 {
     // Two ports share an LV2 group exactly when the table puts them in the same group.
