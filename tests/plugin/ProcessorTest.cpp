@@ -26,7 +26,10 @@ struct ParameterRow
     uint32_t port;
 };
 
-// Host order, names, defaults, ranges, step counts and ports of the 23 parameters.
+// Host order, names, defaults, ranges, step counts and ports of the 23 parameters, as published.
+// Written out here on purpose rather than read from the engine's port table, which everything
+// else is built from: an edit of the table that changes what hosts see, or what a saved setting
+// means, must fail here.
 const ParameterRow parameterRows[] = {
     { "enabled", "Plugin", 1, 0, 1, 2, 2 },
     { "spatial_stereo", "Spatial Stereo", 0, 0, 1, 2, 27 },
@@ -169,6 +172,7 @@ TEST (Processor, SeedsThePortsWithTheDefaults)
     Processor p;
     p.prepareToPlay (48000.0, 512);
     const auto& ports = p.currentPortBlock()->ports;
+    // The published defaults by port number, independent of the port table (see parameterRows).
     const std::map<int, float> seeded { { 2, 1 }, { 4, 1 }, { 5, 2 }, { 7, 1 }, { 9, 1 }, { 10, 3 },
                                         { 13, 1 }, { 15, 1 }, { 17, 1 }, { 18, 1 } };
     for (int i = 0; i < 28; ++i)
