@@ -5,7 +5,7 @@
 #include "amp/EightLanes.h"
 #include "amp/Lanes.h"
 
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 #include "amp/AmpConstants.h"
 
 namespace torvell

@@ -1,6 +1,6 @@
 #include "booster/BoosterModelRun.h"
 
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 
 namespace torvell
 {
