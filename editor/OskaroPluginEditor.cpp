@@ -256,6 +256,14 @@ void OskaroPluginEditor::paint (juce::Graphics& g)
 
 void OskaroPluginEditor::resized()
 {
+    // A host that converts the window's size to its own pixels and back (at each change of the
+    // display scale) rounds the height up, a pixel more at every round trip: held to the width.
+    const int heightForWidth = juce::roundToInt (getWidth() / EditorLayout::designAspect);
+    if (getHeight() != heightForWidth && std::abs (getHeight() - heightForWidth) <= maximumRoundingDrift)
+    {
+        setSize (getWidth(), heightForWidth);
+        return;
+    }
     sizeChanged();
     refineBandsLeft = 0; // a new size is a new draft, or is painted whole
     canvas.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (EditorLayout::designWidth)));

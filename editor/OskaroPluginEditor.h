@@ -138,6 +138,9 @@ public:
     // host opened at the wrong shape back to the initial size.
     void timerCallback() override;
 
+    // A height this close to the width's at the design's shape is taken for rounding, and corrected.
+    static constexpr int maximumRoundingDrift = 3;
+
     // Fast enough that a control follows host automation without visible lag.
     static constexpr int timerIntervalMs = 25;
     static constexpr int ticksPerShapeCheck = 10;
