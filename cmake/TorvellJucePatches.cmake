@@ -200,5 +200,23 @@ torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
     "                if (XWindowSystem::getInstance()->canUseARGBImages() && ! peer.getComponent().isOpaque())
                     for (auto& i : originalRepaintRegion)")
 
+# Windows hands a window's repaints to the system only when a display's vertical-blank wait
+# returns. Where that wait fails (wine's display gives none), the thread only slept and the window
+# never repainted by itself; it now waits about a frame and hands the repaints over anyway.
+torvell_patch_juce_module_file(juce_gui_basics native/juce_win32_Windowing.cpp
+    "            if (output->WaitForVBlank() == S_OK)
+                triggerAsyncUpdate();
+            else
+                Thread::sleep (1);"
+    "            if (output->WaitForVBlank() == S_OK)
+            {
+                triggerAsyncUpdate();
+            }
+            else
+            {
+                Thread::sleep (16);
+                triggerAsyncUpdate();
+            }")
+
 torvell_mirror_juce_module(juce_gui_basics
     "native/torvell_LinuxWindowImages.h=${PROJECT_SOURCE_DIR}/shell/juce_patches/LinuxWindowImages.h")
