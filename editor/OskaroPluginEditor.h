@@ -172,7 +172,7 @@ private:
         void paintBackgroundDraft (juce::Graphics& g);
 
         OskaroPluginEditor& editor;
-        ScaledLayer artworkLayer; // taken over from the window closed last, if any
+        ScaledLayer artworkLayer { juce::Image::RGB, ScaledLayer::Sharing::imageCache };
         NearestDraft backgroundDraft;
     };
 
@@ -183,9 +183,6 @@ private:
     void bind (const juce::String& parameterId, Control& control);
     void checkShape();
     void refineNextBand();
-    // While the lettering's glyphs load on a helper thread, this one decodes what the first paint
-    // shows: each control's present frame, the top bar and logo, and its share of the background.
-    void decodeFirstPaintImages();
     void placeInGrid (juce::Component& control, int row, int column);
     void showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height, int row, int column);
 

@@ -5,7 +5,6 @@
 // Each figure is reported in wall and CPU time; the first open in a process runs in a child.
 
 #include "DesktopHost.h"
-#include "EmbeddedImage.h"
 #include "PhaseClock.h"
 #include "OskaroPluginEditor.h"
 #include "PluginProcessor.h"
@@ -103,8 +102,6 @@ void desktopOpen (benchmark::State& state)
     }
     construction.report (state, "construct");
     firstPaint.report (state, "first_paint");
-    // What the decoded images take once a window has been painted (shared images counted once).
-    state.counters["decoded_images_mb"] = static_cast<double> (EmbeddedImage::decodedBytes()) * 1.0e-6;
 }
 
 // The first open in a fresh process, timed by the probe program: nothing decoded, no glyphs cached.
