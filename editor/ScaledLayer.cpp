@@ -51,8 +51,14 @@ ScaledLayer::Route ScaledLayer::route (juce::Graphics& g, const juce::Component&
     scale = placement.scale;
     fraction = placement.fraction;
     size = ownerSize;
-    image = sharing == Sharing::imageCache ? juce::ImageCache::getFromHashCode (viewHash()) : juce::Image();
-    return image.isValid() ? Route::copy : Route::direct;
+    image = {};
+    if (sharing == Sharing::none)
+        return Route::direct;
+    // A shared view is copied by its first paint of the whole owner, for the owners to come.
+    image = juce::ImageCache::getFromHashCode (viewHash());
+    if (image.isValid())
+        return Route::copy;
+    return g.getClipBounds().contains (owner.getLocalBounds()) ? Route::newCopy : Route::direct;
 }
 
 juce::int64 ScaledLayer::viewHash() const

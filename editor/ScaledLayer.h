@@ -18,7 +18,8 @@ class ScaledLayer
 {
 public:
     // A layer kept in the framework's image cache outlives its owner: another owner of the same
-    // view (a window opened later at the same scale) takes its copy from there.
+    // view (a window opened later at the same scale) takes its copy from there. Such a layer makes
+    // its copy at the first paint of the whole owner in a view, for the owners to come.
     enum class Sharing { none, imageCache };
 
     explicit ScaledLayer (juce::Image::PixelFormat layerFormat, Sharing layerSharing = Sharing::none)

@@ -50,21 +50,22 @@ std::vector<juce::uint8> unfilteredRows (const juce::Image& image)
     return rows;
 }
 
-// The rows deflated at zlib's highest level into one zlib stream.
-std::vector<juce::uint8> deflated (const std::vector<juce::uint8>& raw)
+// The rows in one zlib stream, packed at zlib's highest level or stored as they are.
+std::vector<juce::uint8> deflated (const std::vector<juce::uint8>& raw, PngPacking packing)
 {
     auto size = compressBound (static_cast<uLong> (raw.size()));
     std::vector<juce::uint8> stream (size);
-    if (compress2 (stream.data(), &size, raw.data(), static_cast<uLong> (raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2 (stream.data(), &size, raw.data(), static_cast<uLong> (raw.size()),
+                   packing == PngPacking::stored ? Z_NO_COMPRESSION : Z_BEST_COMPRESSION) != Z_OK)
         return {};
     stream.resize (size);
     return stream;
 }
 } // namespace
 
-juce::MemoryBlock encodePng (const juce::Image& image)
+juce::MemoryBlock encodePng (const juce::Image& image, PngPacking packing)
 {
-    const auto stream = deflated (unfilteredRows (image));
+    const auto stream = deflated (unfilteredRows (image), packing);
     if (stream.empty())
         return {};
 

@@ -10,9 +10,9 @@
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
+bool writePng (const juce::Image& image, const juce::File& file, PngPacking packing = PngPacking::packed)
 {
-    const auto png = encodePng (image);
+    const auto png = encodePng (image, packing);
     return ! png.isEmpty() && file.replaceWithData (png.getData(), png.getSize());
 }
 
@@ -52,7 +52,7 @@ int main (int argc, char** argv)
         const auto file = folder.getChildFile (spriteFileName (control));
         switch (control.kind)
         {
-            case EditorLayout::ControlKind::knob: ok = ok && writePng (knob, file); break;
+            case EditorLayout::ControlKind::knob: ok = ok && writePng (knob, file, PngPacking::stored); break;
             case EditorLayout::ControlKind::toggle: ok = ok && writePng (paintToggleStrip (control.caption), file); break;
             case EditorLayout::ControlKind::choice:
                 ok = ok && writePng (paintChoiceStrip (control.caption, parameters.at (control.parameterId).choices, control.frameSize), file);
