@@ -166,11 +166,11 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
 
 OskaroPluginEditor::~OskaroPluginEditor() = default;
 
-void OskaroPluginEditor::showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height,
+void OskaroPluginEditor::showOnCanvas (juce::Component& control, const juce::String& caption, const FilmStrip& strip,
                                        int row, int column)
 {
     control.setName (caption);
-    control.setSize (width, height);
+    control.setSize (strip.frameSize.x, strip.frameSize.y);
     placeInGrid (control, row, column);
     canvas.addAndMakeVisible (control);
 }
@@ -192,7 +192,7 @@ void OskaroPluginEditor::addKnob (const juce::String& parameterId, const juce::S
                                   int row, int column)
 {
     auto knob = std::make_unique<SpriteKnob> (sprite);
-    showOnCanvas (*knob, caption, sprite.getWidth(), sprite.getHeight() / 101, row, column);
+    showOnCanvas (*knob, caption, knob->getStrip(), row, column);
 
     bind (parameterId, *knob);
     knobs.push_back (std::move (knob));
@@ -202,7 +202,7 @@ void OskaroPluginEditor::addToggle (const juce::String& parameterId, const juce:
                                     int row, int column)
 {
     auto toggle = std::make_unique<SpriteToggle> (sprite);
-    showOnCanvas (*toggle, caption, sprite.getWidth() / 2, sprite.getHeight(), row, column);
+    showOnCanvas (*toggle, caption, toggle->getStrip(), row, column);
 
     bind (parameterId, *toggle);
     toggles.push_back (std::move (toggle));
@@ -215,7 +215,7 @@ void OskaroPluginEditor::addChoice (const juce::String& parameterId, const juce:
     auto* parameter = pluginProcessor.getParameterTree().getParameter (parameterId);
     if (auto* choiceParameter = dynamic_cast<juce::AudioParameterChoice*> (parameter))
         choice->addItemList (choiceParameter->choices, 1);
-    showOnCanvas (*choice, caption, sprite.getWidth(), sprite.getWidth(), row, column);
+    showOnCanvas (*choice, caption, choice->getStrip(), row, column);
 
     bind (parameterId, *choice);
     choices.push_back (std::move (choice));

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FilmStrip.h"
 #include "NearestDraft.h"
 #include "ParameterBinding.h"
 #include "ScaledLayer.h"
@@ -33,7 +34,8 @@ public:
         // (Not const: the slider's value-to-position mapping is a non-const virtual.)
         int currentFrame();
         bool isValueDialogOpen() const noexcept { return dialogOpen; }
-        const juce::Image& getSprite() const noexcept { return sprite; }
+        const juce::Image& getSprite() const noexcept { return strip.image; }
+        const FilmStrip& getStrip() const noexcept { return strip; }
         std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
         // The value dialog's prompt, e.g. "Enter a value (-20.0 to 20.0)".
@@ -43,7 +45,7 @@ public:
         void applyTypedValue (const juce::String& typed);
 
     private:
-        juce::Image sprite;
+        FilmStrip strip;
         bool dialogOpen = false;
         ScaledLayer frameLayer { juce::Image::ARGB };
 
@@ -60,11 +62,12 @@ public:
         bool hitTest (int x, int y) override;
         void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override;
 
-        const juce::Image& getSprite() const noexcept { return sprite; }
+        const juce::Image& getSprite() const noexcept { return strip.image; }
+        const FilmStrip& getStrip() const noexcept { return strip; }
         std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
     private:
-        juce::Image sprite;
+        FilmStrip strip;
         ScaledLayer frameLayer { juce::Image::ARGB };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpriteToggle)
@@ -97,11 +100,12 @@ public:
 
         // The frame shown for the selected item, held to the frames the strip has.
         int currentFrame() const;
-        const juce::Image& getSprite() const noexcept { return sprite; }
+        const juce::Image& getSprite() const noexcept { return strip.image; }
+        const FilmStrip& getStrip() const noexcept { return strip; }
         std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
     private:
-        juce::Image sprite;
+        FilmStrip strip;
         std::unique_ptr<PopupLookAndFeel> popupLookAndFeel;
         ScaledLayer frameLayer { juce::Image::ARGB };
 
@@ -184,7 +188,8 @@ private:
     void checkShape();
     void refineNextBand();
     void placeInGrid (juce::Component& control, int row, int column);
-    void showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height, int row, int column);
+    // Names the control, sizes it to one frame of its strip and places it in its cell.
+    void showOnCanvas (juce::Component& control, const juce::String& caption, const FilmStrip& strip, int row, int column);
 
     OskaroAC30SIMTelvaneAudioProcessor& pluginProcessor;
     juce::Image background;
