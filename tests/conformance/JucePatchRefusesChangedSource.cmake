@@ -8,8 +8,8 @@ set(patched_files
     juce_gui_basics/native/juce_linux_Windowing.cpp
     juce_gui_basics/native/juce_win32_Windowing.cpp)
 # For each file, in the same order: a passage a patch rewrites, and what a newer JUCE might hold.
-set(passages "const auto mapping = map[busIndex]" "static int numAlwaysOnTopPeers = 0" "Thread::sleep (1);")
-set(changed "const auto& mapping = map[busIndex]" "static int numAlwaysOnTopPeers = 1" "Thread::sleep (2);")
+set(passages "const auto mapping = map[busIndex]" "bool darkModeEnabled = false;" "Thread::sleep (1);")
+set(changed "const auto& mapping = map[busIndex]" "bool darkModeEnabled = true;" "Thread::sleep (2);")
 
 list(LENGTH patched_files count)
 math(EXPR last "${count} - 1")
