@@ -16,14 +16,26 @@ namespace
 const juce::String jackTypeName { "JACK" };
 const juce::String alsaTypeName { "ALSA" };
 
+std::unique_ptr<juce::AudioIODeviceType> scannedBackEnd (const juce::String& typeName)
+{
+    std::unique_ptr<juce::AudioIODeviceType> type { typeName == jackTypeName ? juce::AudioIODeviceType::createAudioIODeviceType_JACK()
+                                                                             : juce::AudioIODeviceType::createAudioIODeviceType_ALSA() };
+    if (type != nullptr)
+        type->scanForDevices();
+    return type;
+}
+
 // A JACK server answers: the framework's JACK back end then lists the server's clients.
 bool jackServerRuns()
 {
-    std::unique_ptr<juce::AudioIODeviceType> jack { juce::AudioIODeviceType::createAudioIODeviceType_JACK() };
-    if (jack == nullptr)
-        return false;
-    jack->scanForDevices();
-    return ! jack->getDeviceNames (false).isEmpty() || ! jack->getDeviceNames (true).isEmpty();
+    const auto jack = scannedBackEnd (jackTypeName);
+    return jack != nullptr && (! jack->getDeviceNames (false).isEmpty() || ! jack->getDeviceNames (true).isEmpty());
+}
+
+juce::String defaultDevice (const juce::AudioIODeviceType& type, bool input)
+{
+    const auto names = type.getDeviceNames (input);
+    return names[juce::jmax (0, type.getDefaultDeviceIndex (input))];
 }
 } // namespace
 
@@ -40,9 +52,15 @@ void chooseAudioBackEnd (juce::PropertySet& settings)
     const auto saved = settings.getXmlValue (audioSetupKey);
     if (saved != nullptr && saved->getStringAttribute ("deviceType") == wanted)
         return;
-    // The back end's own default devices, as at a first start.
+    // The back end's own default devices, as at a first start: a setup that names no device
+    // would leave the device manager with none open.
     juce::XmlElement setup { "DEVICESETUP" };
     setup.setAttribute ("deviceType", wanted);
+    if (const auto type = scannedBackEnd (wanted))
+    {
+        setup.setAttribute ("audioOutputDeviceName", defaultDevice (*type, false));
+        setup.setAttribute ("audioInputDeviceName", defaultDevice (*type, true));
+    }
     settings.setValue (audioSetupKey, &setup);
 }
 #else

@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""The Standalone application as a guitarist starts it: on a display or without one, with its
+settings file, and playing through a JACK server the test starts itself.
+
+Usage: standalone_test.py STANDALONE RENDER JACK_LOOP_CLIENT VERSION [unittest arguments]
+Needs a display (CTest runs under xvfb-run), xdotool, jackd and numpy (Debian's packages).
+"""
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+STANDALONE = RENDER = LOOP_CLIENT = VERSION = None  # set from the command line
+
+STRIP_HEIGHT = 34          # the strip above the editor: Settings button and the muted-input line
+EDITOR_SCALE = 1068 / 1424  # the editor opens at 75 % of its design size
+# Centres of two toggles in the editor's design coordinates (its layout's first row).
+SPATIAL_STEREO_TOGGLE = (118, 155)
+BOOSTER_TOGGLE = (355, 155)
+JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+
+# ---- the framework's settings file -------------------------------------------------------------
+
+def juce_base64_decode(text):
+    """The framework's own base64 form of a memory block: "SIZE." then six bits a character,
+    lowest bits first."""
+    size, _, digits = text.partition(".")
+    value = 0
+    for i, c in enumerate(digits):
+        value |= JUCE_BASE64.index(c) << (6 * i)
+    return value.to_bytes(int(size) + 8, "little")[:int(size)]
+
+
+def juce_base64_encode(data):
+    value = int.from_bytes(data, "little")
+    digits = "".join(JUCE_BASE64[(value >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
+    return "%d.%s" % (len(data), digits)
+
+
+def state_block(values):
+    xml = '<?xml version="1.0" encoding="UTF-8"?><PARAMETERS>%s</PARAMETERS>' % "".join(
+        '<PARAM id="%s" value="%s"/>' % item for item in values.items())
+    text = xml.encode("utf-8")
+    return b"VC2!" + struct.pack("<I", len(text)) + text + b"\0"
+
+
+def write_settings(path, values):
+    """A settings file as the framework writes it; values: name -> text (filterState as a dict)."""
+    entries = []
+    for name, value in values.items():
+        if isinstance(value, dict):
+            value = juce_base64_encode(state_block(value))
+        entries.append('  <VALUE name="%s" val="%s"/>' % (name, value))
+    with open(path, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n%s\n</PROPERTIES>\n' % "\n".join(entries))
+
+
+def read_settings(path):
+    values = {}
+    for entry in ElementTree.parse(path).getroot():
+        values[entry.get("name")] = entry.get("val") if entry.get("val") is not None else entry
+    return values
+
+
+def saved_parameters(path):
+    block = juce_base64_decode(read_settings(path)["filterState"])
+    assert block[:4] == b"VC2!"
+    length = struct.unpack("<I", block[4:8])[0]
+    root = ElementTree.fromstring(block[8:8 + length])
+    return {p.get("id"): float(p.get("value")) for p in root}
+
+
+# ---- the application on the display -----------------------------------------------------------
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True, timeout=30)
+
+
+class StandaloneCase(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.dir = self.folder.name
+        self.settings = os.path.join(self.dir, "TORVELL.settings")
+        self.running = []
+
+    def tearDown(self):
+        for process in self.running:
+            if process.poll() is None:
+                process.kill()
+            process.communicate()
+        self.folder.cleanup()
+
+    def start(self, env=None):
+        process = subprocess.Popen([STANDALONE, "--settings", self.settings], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, env=env)
+        self.running.append(process)
+        deadline = time.monotonic() + 60
+        while True:
+            found = xdotool("search", "--onlyvisible", "--pid", process.pid, "--name", "^TORVELL$")
+            if found.returncode == 0 and found.stdout.split():
+                self.window = found.stdout.split()[0]
+                break
+            if process.poll() is not None:
+                self.fail("the Standalone ended: %s" % process.communicate()[1])
+            self.assertLess(time.monotonic(), deadline, "no window appeared")
+            time.sleep(0.1)
+        time.sleep(0.5)  # let it paint and settle before it is touched
+        return process
+
+    def window_size(self):
+        text = xdotool("getwindowgeometry", self.window).stdout
+        width, height = text.split("Geometry:")[1].split()[0].split("x")
+        return int(width), int(height)
+
+    def click_control(self, design_point):
+        x, y = (round(v * EDITOR_SCALE) for v in design_point)
+        xdotool("mousemove", "--window", self.window, x, y + STRIP_HEIGHT, "click", "1")
+
+    def kill_hard(self, process):
+        process.send_signal(signal.SIGKILL)
+        _, errors = process.communicate(timeout=30)
+        return errors
+
+
+class NoDisplay(unittest.TestCase):
+    def run_without_display(self, *arguments, display=None):
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        if display is not None:
+            env["DISPLAY"] = display
+        return subprocess.run([STANDALONE, *arguments], capture_output=True, text=True, env=env, timeout=60)
+
+    def test_start_says_why_in_one_line_and_exits_1(self):
+        cases = [(None, "no display (DISPLAY is not set)"), (":4093", "the display :4093 cannot be opened")]
+        for display, reason in cases:
+            with self.subTest(display=display):
+                result = self.run_without_display(display=display)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, "TORVELL: cannot open a window: %s\n" % reason)
+                self.assertEqual(result.stdout, "")
+
+    def test_help_and_version_answer_without_a_display(self):
+        for arguments, first_line in ((["--help"], "Usage: TORVELL [--settings FILE]"),
+                                      (["-h"], "Usage: TORVELL [--settings FILE]"),
+                                      (["--version"], "TORVELL " + VERSION)):
+            with self.subTest(arguments=arguments):
+                result = self.run_without_display(*arguments)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertEqual(result.stdout.splitlines()[0], first_line)
+
+    def test_unknown_option_is_refused_in_one_line(self):
+        result = self.run_without_display("--midi-in")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, "TORVELL: unknown option --midi-in (see --help)\n")
+
+
+class Settings(StandaloneCase):
+    def test_first_start_mutes_the_input(self):
+        process = self.start()
+        time.sleep(2)
+        self.kill_hard(process)
+        self.assertEqual(read_settings(self.settings)["shouldMuteInput"], "1")
+
+    def test_change_in_the_window_survives_kill_9_and_is_loaded_at_the_next_start(self):
+        process = self.start()
+        self.click_control(SPATIAL_STEREO_TOGGLE)
+        time.sleep(2)
+        self.kill_hard(process)
+        self.assertEqual(saved_parameters(self.settings)["spatial_stereo"], 1.0)
+
+        # The next start loads it: a second change saved beside it keeps the first.
+        process = self.start()
+        self.click_control(BOOSTER_TOGGLE)
+        time.sleep(2)
+        self.kill_hard(process)
+        saved = saved_parameters(self.settings)
+        self.assertEqual((saved["spatial_stereo"], saved["booster_on"]), (1.0, 0.0))
+
+    def test_window_size_survives_a_restart(self):
+        process = self.start()
+        width, height = self.window_size()
+        self.assertEqual((width, height), (1068, 609 + STRIP_HEIGHT))
+        # Drag the editor's resize corner (its bottom right 18 pixels) wider.
+        xdotool("mousemove", "--window", self.window, width - 6, height - 6, "mousedown", "1",
+                "mousemove", "--window", self.window, width + 200, height + 200, "mouseup", "1")
+        time.sleep(2)
+        grown = self.window_size()
+        self.assertGreater(grown[0], width)
+        self.kill_hard(process)
+        self.start()
+        self.assertEqual(self.window_size(), grown)
+
+    def test_damaged_settings_file_is_set_aside_with_a_notice_and_defaults_are_used(self):
+        write_settings(self.settings, {"shouldMuteInput": "0", "filterState": {"spatial_stereo": "1"}})
+        with open(self.settings, "rb") as f:
+            whole = f.read()
+        with open(self.settings, "wb") as f:
+            f.write(whole[:len(whole) // 2])  # as a copy cut short would leave it
+        process = self.start()
+        time.sleep(2)
+        errors = self.kill_hard(process)
+        notices = [line for line in errors.splitlines() if line.startswith("TORVELL:")]
+        self.assertEqual(len(notices), 1, errors)
+        self.assertIn("could not be read", notices[0])
+        self.assertIn("the defaults are used", notices[0])
+        with open(self.settings + ".damaged", "rb") as f:
+            self.assertEqual(f.read(), whole[:len(whole) // 2])
+        self.assertEqual(saved_parameters(self.settings)["spatial_stereo"], 0.0)
+        self.assertEqual(read_settings(self.settings)["shouldMuteInput"], "1")
+
+
+class Jack(StandaloneCase):
+    RATE, PERIOD = 48000, 256
+
+    def setUp(self):
+        super().setUp()
+        self.env = dict(os.environ, JACK_DEFAULT_SERVER="torvell-test-%d" % os.getpid(), JACK_NO_AUDIO_RESERVATION="1")
+        self.server = subprocess.Popen(["jackd", "--no-realtime", "-d", "dummy", "-r", str(self.RATE), "-p", str(self.PERIOD)],
+                                       env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        deadline = time.monotonic() + 30
+        while subprocess.run(["jack_lsp"], env=self.env, capture_output=True).returncode != 0:
+            if self.server.poll() is not None:
+                self.fail("jackd did not start: %s" % self.server.communicate()[1])
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.1)
+
+    def tearDown(self):
+        super().tearDown()
+        self.server.terminate()
+        self.server.communicate(timeout=30)
+
+    def test_it_registers_its_ports_and_plays_what_the_engine_renders(self):
+        import numpy
+        write_settings(self.settings, {"shouldMuteInput": "0"})  # a guitarist who unmuted it
+        self.start(self.env)
+        wanted = {"TORVELL:in_1", "TORVELL:in_2", "TORVELL:out_1", "TORVELL:out_2"}
+        deadline = time.monotonic() + 30
+        while not wanted <= set(subprocess.run(["jack_lsp"], env=self.env, capture_output=True, text=True).stdout.split()):
+            self.assertLess(time.monotonic(), deadline, "the Standalone registered no JACK ports")
+            time.sleep(0.1)
+
+        rate = self.RATE
+        t = numpy.arange(rate) / rate
+        rng = numpy.random.default_rng(7)
+        tone = 0.3 * numpy.exp(-3 * t) * sum(numpy.sin(2 * numpy.pi * 110 * k * t) / k for k in range(1, 6))
+        signal_l = numpy.concatenate([numpy.zeros(rate // 10), tone + 0.01 * rng.standard_normal(rate), numpy.zeros(rate // 2)])
+        signal_r = numpy.roll(signal_l, 37)
+        played = numpy.stack([signal_l, signal_r], axis=1).astype(numpy.float32)
+        play_path, record_path = os.path.join(self.dir, "play.f32"), os.path.join(self.dir, "record.f32")
+        played.tofile(play_path)
+        frames = len(played) + rate // 5
+        loop = subprocess.run([LOOP_CLIENT, "TORVELL", play_path, record_path, str(frames)], env=self.env,
+                              capture_output=True, text=True, timeout=120)
+        self.assertEqual(loop.returncode, 0, loop.stderr)
+        recorded = numpy.fromfile(record_path, dtype=numpy.float32).reshape(-1, 2)
+
+        # The engine's output for the same input, by the render tool through the VST3.
+        wav_path, rendered_path = os.path.join(self.dir, "played.wav"), os.path.join(self.dir, "rendered.wav")
+        data = played.tobytes()
+        with open(wav_path, "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt "
+                    + struct.pack("<IHHIIHH", 16, 3, 2, rate, rate * 8, 8, 32) + b"data" + struct.pack("<I", len(data)) + data)
+        render = subprocess.run([RENDER, wav_path, rendered_path, "--tail", "0.2"], capture_output=True, text=True)
+        self.assertEqual(render.returncode, 0, render.stderr)
+        import soundfile
+        rendered, _ = soundfile.read(rendered_path, dtype="float32")
+
+        # The round trip through the server delays the recording by whole periods.
+        lags = range(0, 16 * self.PERIOD + 1, self.PERIOD)
+        span = len(played)
+        errors = {lag: float(numpy.max(numpy.abs(recorded[lag:lag + span] - rendered[:span]))) for lag in lags
+                  if lag + span <= len(recorded)}
+        lag = min(errors, key=errors.get)
+        peak = float(numpy.max(numpy.abs(rendered)))
+        self.assertGreater(peak, 0.05)
+        self.assertLess(errors[lag], 1e-5 * peak, "best lag %d frames: %r" % (lag, errors))
+
+
+if __name__ == "__main__":
+    STANDALONE, RENDER, LOOP_CLIENT, VERSION = sys.argv[1:5]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
