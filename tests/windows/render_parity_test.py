@@ -2,7 +2,9 @@
 """The Windows render tool and module, run under wine, against the Linux ones: the built-in demo
 and the same dry file rendered by each must agree to below -120 dB (the residual is printed).
 
-Usage: render_parity_test.py WINE_RUN WINDOWS_RENDER WINDOWS_MODULE LINUX_RENDER LINUX_BUNDLE
+The Windows tool is also given the bundle folder, as its help says, instead of the module inside.
+
+Usage: render_parity_test.py WINE_RUN WINDOWS_RENDER WINDOWS_MODULE LINUX_RENDER LINUX_BUNDLE WINDOWS_BUNDLE
 """
 import math
 import os
@@ -55,7 +57,7 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def main(wine_run, windows_render, windows_module, linux_render, linux_bundle):
+def main(wine_run, windows_render, windows_module, linux_render, linux_bundle, windows_bundle):
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
         linux_dir, windows_dir = os.path.join(tmp, "linux"), os.path.join(tmp, "windows")
@@ -68,11 +70,16 @@ def main(wine_run, windows_render, windows_module, linux_render, linux_bundle):
         subprocess.run([wine_run, windows_render, "--plugin", windows_module,
                         windows_path(os.path.join(linux_dir, "torvell-demo-dry.wav")), windows_path(same_input)],
                        check=True, stdout=subprocess.DEVNULL)
+        from_bundle = os.path.join(windows_dir, "bundle-folder.wav")
+        subprocess.run([wine_run, windows_render, "--plugin", windows_path(windows_bundle),
+                        windows_path(os.path.join(linux_dir, "torvell-demo-dry.wav")), windows_path(from_bundle)],
+                       check=True, stdout=subprocess.DEVNULL)
 
         cases = [
             ("demo dry input", "torvell-demo-dry.wav", os.path.join(windows_dir, "torvell-demo-dry.wav")),
             ("demo render", "torvell-demo.wav", os.path.join(windows_dir, "torvell-demo.wav")),
             ("Linux dry input rendered on Windows", "torvell-demo.wav", same_input),
+            ("the same through the bundle folder", "torvell-demo.wav", from_bundle),
         ]
         for name, reference, other in cases:
             db, largest, identical = residual(os.path.join(linux_dir, reference), other)
@@ -86,4 +93,4 @@ def main(wine_run, windows_render, windows_module, linux_render, linux_bundle):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:6]))
+    sys.exit(main(*sys.argv[1:7]))
