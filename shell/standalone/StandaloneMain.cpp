@@ -22,7 +22,7 @@ StandaloneCommandLine commandLine;
 
 juce::JUCEApplicationBase* createTorvellStandalone()
 {
-    return new TorvellStandaloneApp (settingsFileFor (commandLine), {});
+    return new TorvellStandaloneApp (settingsFileFor (commandLine));
 }
 
 // 0 to go on and start, otherwise the exit status.

@@ -2,23 +2,18 @@
 
 #include "AudioBackEnd.h"
 #include "StandaloneSettingsFile.h"
+#include "StopRequests.h"
 
 #include <iostream>
 
-TorvellStandaloneApp::TorvellStandaloneApp (juce::File file, juce::String settingsNotice)
-    : settingsFile (std::move (file)), notice (std::move (settingsNotice))
-{
-}
+TorvellStandaloneApp::TorvellStandaloneApp (juce::File file) : settingsFile (std::move (file)) {}
 
 void TorvellStandaloneApp::initialise (const juce::String&)
 {
-    juce::String damage;
-    settings = openStandaloneSettings (settingsFile, damage);
-    if (damage.isNotEmpty())
-    {
-        std::cerr << "TORVELL: " << damage << std::endl;
-        notice = damage;
-    }
+    juce::String notice;
+    settings = openStandaloneSettings (settingsFile, notice);
+    if (notice.isNotEmpty())
+        std::cerr << "TORVELL: " << notice << std::endl;
     chooseAudioBackEnd (*settings);
 
     // No MIDI devices are opened: TORVELL takes no MIDI. The holder starts with the input muted
@@ -29,10 +24,23 @@ void TorvellStandaloneApp::initialise (const juce::String&)
     keeper = std::make_unique<SettingsKeeper> (*holder, *settings, [this] { window->storeSize(); });
     window->onResize = [this] { keeper->markChanged(); };
     window->setVisible (true);
+
+    catchStopRequests();
+    startTimer (100);
+}
+
+void TorvellStandaloneApp::timerCallback()
+{
+    if (stopWasRequested())
+    {
+        stopTimer();
+        systemRequestedQuit();
+    }
 }
 
 void TorvellStandaloneApp::shutdown()
 {
+    stopTimer();
     if (keeper != nullptr)
         keeper->saveNow();
     keeper.reset();

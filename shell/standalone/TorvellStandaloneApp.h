@@ -5,11 +5,11 @@
 
 // The Standalone application: the plug-in with its audio devices (the framework's plug-in holder),
 // one window, and settings that are kept as they change.
-class TorvellStandaloneApp : public juce::JUCEApplication
+class TorvellStandaloneApp : public juce::JUCEApplication,
+                             private juce::Timer
 {
 public:
-    // settingsFile: where the settings live; notice: a line to show about them, if any.
-    TorvellStandaloneApp (juce::File settingsFile, juce::String notice);
+    explicit TorvellStandaloneApp (juce::File settingsFile);
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
@@ -21,8 +21,9 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    void timerCallback() override;
+
     juce::File settingsFile;
-    juce::String notice;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     std::unique_ptr<StandaloneWindow> window;

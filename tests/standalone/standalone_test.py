@@ -181,6 +181,18 @@ class Settings(StandaloneCase):
         saved = saved_parameters(self.settings)
         self.assertEqual((saved["spatial_stereo"], saved["booster_on"]), (1.0, 0.0))
 
+    def test_kill_term_closes_cleanly_with_the_settings_written(self):
+        for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=stop.name):
+                self.settings = os.path.join(self.dir, stop.name + ".settings")
+                process = self.start()
+                self.click_control(SPATIAL_STEREO_TOGGLE)
+                time.sleep(0.2)  # sooner than the settings are written on their own
+                process.send_signal(stop)
+                process.communicate(timeout=30)
+                self.assertEqual(process.returncode, 0)
+                self.assertEqual(saved_parameters(self.settings)["spatial_stereo"], 1.0)
+
     def test_window_size_survives_a_restart(self):
         process = self.start()
         width, height = self.window_size()
