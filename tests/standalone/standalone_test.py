@@ -160,11 +160,14 @@ class NoDisplay(unittest.TestCase):
 
 
 class Settings(StandaloneCase):
-    def test_first_start_mutes_the_input(self):
-        process = self.start()
+    def test_first_start_mutes_the_input_and_takes_alsa_without_a_jack_server(self):
+        # A server name nobody runs, so that a JACK server on the machine cannot answer.
+        process = self.start(dict(os.environ, JACK_DEFAULT_SERVER="torvell-nobody-%d" % os.getpid()))
         time.sleep(2)
         self.kill_hard(process)
-        self.assertEqual(read_settings(self.settings)["shouldMuteInput"], "1")
+        saved = read_settings(self.settings)
+        self.assertEqual(saved["shouldMuteInput"], "1")
+        self.assertEqual(saved["audioSetup"].find("DEVICESETUP").get("deviceType"), "ALSA")
 
     def test_change_in_the_window_survives_kill_9_and_is_loaded_at_the_next_start(self):
         process = self.start()
@@ -270,6 +273,8 @@ class Jack(StandaloneCase):
                               capture_output=True, text=True, timeout=120)
         self.assertEqual(loop.returncode, 0, loop.stderr)
         recorded = numpy.fromfile(record_path, dtype=numpy.float32).reshape(-1, 2)
+        # The back end it took, as written in its settings by now.
+        self.assertEqual(read_settings(self.settings)["audioSetup"].find("DEVICESETUP").get("deviceType"), "JACK")
 
         # The engine's output for the same input, by the render tool through the VST3.
         wav_path, rendered_path = os.path.join(self.dir, "played.wav"), os.path.join(self.dir, "rendered.wav")
