@@ -11,9 +11,25 @@ void rememberChosenAudioBackEnd (juce::PropertySet& settings, const juce::String
 }
 
 #if JUCE_LINUX
+ #include <dlfcn.h>
+
 namespace
 {
 const juce::String jackTypeName { "JACK" };
+
+// libjack reports on stderr, in several lines at every attempt, that no server answers; on a
+// machine without JACK that is the normal case, so its reports are not passed on.
+void quietenJackLibrary()
+{
+    using Reporter = void (*) (const char*);
+    using SetReporter = void (*) (Reporter);
+    void* library = dlopen ("libjack.so.0", RTLD_LAZY);
+    if (library == nullptr)
+        return;
+    for (const char* setter : { "jack_set_error_function", "jack_set_info_function" })
+        if (auto* set = reinterpret_cast<SetReporter> (dlsym (library, setter)))
+            set ([] (const char*) {});
+}
 const juce::String alsaTypeName { "ALSA" };
 
 std::unique_ptr<juce::AudioIODeviceType> scannedBackEnd (const juce::String& typeName)
@@ -41,6 +57,7 @@ juce::String defaultDevice (const juce::AudioIODeviceType& type, bool input)
 
 void chooseAudioBackEnd (juce::PropertySet& settings)
 {
+    quietenJackLibrary();
     const bool jackRuns = jackServerRuns();
     const auto chosen = settings.getValue (chosenBackEndKey);
     juce::String wanted;
