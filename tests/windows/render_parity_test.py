@@ -8,6 +8,7 @@ Usage: render_parity_test.py WINE_RUN WINDOWS_RENDER WINDOWS_MODULE LINUX_RENDER
 """
 import math
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -70,16 +71,21 @@ def main(wine_run, windows_render, windows_module, linux_render, linux_bundle, w
         subprocess.run([wine_run, windows_render, "--plugin", windows_module,
                         windows_path(os.path.join(linux_dir, "torvell-demo-dry.wav")), windows_path(same_input)],
                        check=True, stdout=subprocess.DEVNULL)
-        from_bundle = os.path.join(windows_dir, "bundle-folder.wav")
-        subprocess.run([wine_run, windows_render, "--plugin", windows_path(windows_bundle),
-                        windows_path(os.path.join(linux_dir, "torvell-demo-dry.wav")), windows_path(from_bundle)],
-                       check=True, stdout=subprocess.DEVNULL)
+        # The bundle folder as built, and a copy renamed as a user might keep a second version.
+        renamed = os.path.join(tmp, "TORVELL 1.1.vst3")
+        shutil.copytree(windows_bundle, renamed)
+        from_bundle, from_renamed = os.path.join(windows_dir, "bundle-folder.wav"), os.path.join(windows_dir, "renamed.wav")
+        for bundle, output in ((windows_bundle, from_bundle), (renamed, from_renamed)):
+            subprocess.run([wine_run, windows_render, "--plugin", windows_path(bundle),
+                            windows_path(os.path.join(linux_dir, "torvell-demo-dry.wav")), windows_path(output)],
+                           check=True, stdout=subprocess.DEVNULL)
 
         cases = [
             ("demo dry input", "torvell-demo-dry.wav", os.path.join(windows_dir, "torvell-demo-dry.wav")),
             ("demo render", "torvell-demo.wav", os.path.join(windows_dir, "torvell-demo.wav")),
             ("Linux dry input rendered on Windows", "torvell-demo.wav", same_input),
             ("the same through the bundle folder", "torvell-demo.wav", from_bundle),
+            ("the same through a renamed bundle folder", "torvell-demo.wav", from_renamed),
         ]
         for name, reference, other in cases:
             db, largest, identical = residual(os.path.join(linux_dir, reference), other)

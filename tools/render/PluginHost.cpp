@@ -5,16 +5,19 @@
 namespace
 {
 // The file the framework's VST3 hosting loads for this path. On Windows it reads a plug-in only
-// from the module file inside the bundle folder (Contents/x86_64-win/NAME.vst3), so a bundle
-// folder is taken to that file; elsewhere it reads the bundle folder itself.
+// from the module file inside the bundle folder (Contents/x86_64-win/NAME.vst3, or the one module
+// there if the folder was renamed), so a bundle folder is taken to that file; elsewhere it reads
+// the bundle folder itself.
 juce::File loadableModule (const juce::File& bundle)
 {
    #ifdef _WIN32
     if (bundle.isDirectory())
     {
-        const auto inner = bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
-        if (inner.existsAsFile())
-            return inner;
+        const auto folder = bundle.getChildFile ("Contents").getChildFile ("x86_64-win");
+        if (const auto named = folder.getChildFile (bundle.getFileName()); named.existsAsFile())
+            return named;
+        if (const auto modules = folder.findChildFiles (juce::File::findFiles, false, "*.vst3"); modules.size() == 1)
+            return modules.getFirst();
     }
    #endif
     return bundle;
