@@ -21,6 +21,19 @@ juce::File defaultSettingsFile() { return settingsOptions().getDefaultFile(); }
 
 std::unique_ptr<juce::PropertiesFile> openStandaloneSettings (const juce::File& file, juce::String& notice)
 {
+    auto unsaved = [&file]
+    {
+        auto options = settingsOptions();
+        options.doNotSave = true;
+        return std::make_unique<juce::PropertiesFile> (file, options);
+    };
+    // A folder in the settings file's place is someone's data, never moved aside.
+    if (file.isDirectory())
+    {
+        notice = file.getFullPathName() + " is a folder, not a settings file; the defaults are used and will not be saved";
+        return unsaved();
+    }
+
     auto settings = std::make_unique<juce::PropertiesFile> (file, settingsOptions());
     if (settings->isValidFile())
         return settings;
@@ -37,7 +50,5 @@ std::unique_ptr<juce::PropertiesFile> openStandaloneSettings (const juce::File& 
     // It cannot be moved away either: use the defaults and leave the file for its owner to look at.
     notice = "the settings file " + file.getFullPathName() + " could not be read and is left as it is; "
              "the defaults are used and will not be saved";
-    auto options = settingsOptions();
-    options.doNotSave = true;
-    return std::make_unique<juce::PropertiesFile> (file, options);
+    return unsaved();
 }

@@ -210,23 +210,38 @@ class Settings(StandaloneCase):
         self.start()
         self.assertEqual(self.window_size(), grown)
 
-    def test_damaged_settings_file_is_set_aside_with_a_notice_and_defaults_are_used(self):
+    def test_unreadable_settings_give_a_notice_and_the_defaults(self):
         write_settings(self.settings, {"shouldMuteInput": "0", "filterState": {"spatial_stereo": "1"}})
         with open(self.settings, "rb") as f:
             whole = f.read()
-        with open(self.settings, "wb") as f:
-            f.write(whole[:len(whole) // 2])  # as a copy cut short would leave it
-        process = self.start()
-        time.sleep(2)
-        errors = self.kill_hard(process)
-        notices = [line for line in errors.splitlines() if line.startswith("TORVELL:")]
-        self.assertEqual(len(notices), 1, errors)
-        self.assertIn("could not be read", notices[0])
-        self.assertIn("the defaults are used", notices[0])
-        with open(self.settings + ".damaged", "rb") as f:
-            self.assertEqual(f.read(), whole[:len(whole) // 2])
-        self.assertEqual(saved_parameters(self.settings)["spatial_stereo"], 0.0)
-        self.assertEqual(read_settings(self.settings)["shouldMuteInput"], "1")
+        # (case, what stands in the settings file's place, words of the notice)
+        cases = [
+            ("cut short", whole[:len(whole) // 2], "could not be read"),
+            ("empty", b"", "could not be read"),
+            ("a folder", None, "is a folder"),
+        ]
+        for case, content, words in cases:
+            with self.subTest(case=case):
+                self.settings = os.path.join(self.dir, case.replace(" ", "-") + ".settings")
+                if content is None:
+                    os.mkdir(self.settings)
+                else:
+                    with open(self.settings, "wb") as f:
+                        f.write(content)
+                process = self.start()
+                time.sleep(2)
+                errors = self.kill_hard(process)
+                notices = [line for line in errors.splitlines() if line.startswith("TORVELL:")]
+                self.assertEqual(len(notices), 1, errors)
+                self.assertIn(words, notices[0])
+                self.assertIn("the defaults are used", notices[0])
+                if content is None:
+                    self.assertTrue(os.path.isdir(self.settings))  # someone's folder stays as it is
+                    continue
+                with open(self.settings + ".damaged", "rb") as f:
+                    self.assertEqual(f.read(), content)
+                self.assertEqual(saved_parameters(self.settings)["spatial_stereo"], 0.0)
+                self.assertEqual(read_settings(self.settings)["shouldMuteInput"], "1")
 
 
 class Jack(StandaloneCase):
