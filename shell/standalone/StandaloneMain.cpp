@@ -8,6 +8,7 @@
 #include "TorvellStandaloneApp.h"
 
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -25,14 +26,14 @@ juce::JUCEApplicationBase* createTorvellStandalone()
     return new TorvellStandaloneApp (settingsFileFor (commandLine));
 }
 
-// 0 to go on and start, otherwise the exit status.
-int answerBeforeStarting (const std::vector<std::string>& arguments)
+// The exit status when the command line is answered without starting, nothing when it starts.
+std::optional<int> answerBeforeStarting (const std::vector<std::string>& arguments)
 {
     commandLine = readStandaloneCommandLine (arguments);
     switch (commandLine.action)
     {
-        case StandaloneCommandLine::Action::showHelp: std::cout << standaloneHelpText(); return -1;
-        case StandaloneCommandLine::Action::showVersion: std::cout << standaloneVersionText(); return -1;
+        case StandaloneCommandLine::Action::showHelp: std::cout << standaloneHelpText(); return 0;
+        case StandaloneCommandLine::Action::showVersion: std::cout << standaloneVersionText(); return 0;
         case StandaloneCommandLine::Action::refuse: std::cerr << "TORVELL: " << commandLine.problem << "\n"; return 2;
         case StandaloneCommandLine::Action::run: break;
     }
@@ -41,7 +42,7 @@ int answerBeforeStarting (const std::vector<std::string>& arguments)
         std::cerr << "TORVELL: cannot open a window: " << reason << "\n";
         return 1;
     }
-    return 0;
+    return std::nullopt;
 }
 } // namespace
 
@@ -54,16 +55,16 @@ extern "C" int __stdcall WinMain (struct HINSTANCE__*, struct HINSTANCE__*, char
     std::vector<std::string> arguments;
     for (const auto& argument : juce::JUCEApplicationBase::getCommandLineParameterArray())
         arguments.push_back (argument.toStdString());
-    if (const int status = answerBeforeStarting (arguments); status != 0)
-        return status < 0 ? 0 : status;
+    if (const auto status = answerBeforeStarting (arguments))
+        return *status;
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main();
 }
 #else
 int main (int argc, char* argv[])
 {
-    if (const int status = answerBeforeStarting ({ argv + 1, argv + argc }); status != 0)
-        return status < 0 ? 0 : status;
+    if (const auto status = answerBeforeStarting ({ argv + 1, argv + argc }))
+        return *status;
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }
