@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The Standalone application as a guitarist starts it: on a display or without one, with its
-settings file, and playing through a JACK server the test starts itself.
+settings file, and playing through a JACK server the test starts itself or through an ALSA device
+made of files.
 
 Usage: standalone_test.py STANDALONE RENDER JACK_LOOP_CLIENT VERSION [unittest arguments]
 Needs a display (CTest runs under xvfb-run), xdotool, jackd and numpy (Debian's packages).
@@ -244,7 +245,49 @@ class Settings(StandaloneCase):
                 self.assertEqual(read_settings(self.settings)["shouldMuteInput"], "1")
 
 
-class Jack(StandaloneCase):
+def guitar_like_stereo(numpy, rate, lead_in):
+    """lead_in seconds of silence, one second of a decaying harmonic tone with seeded noise (the
+    right channel a little later than the left), then half a second of silence."""
+    t = numpy.arange(rate) / rate
+    rng = numpy.random.default_rng(7)
+    tone = 0.3 * numpy.exp(-3 * t) * sum(numpy.sin(2 * numpy.pi * 110 * k * t) / k for k in range(1, 6))
+    left = numpy.concatenate([numpy.zeros(int(lead_in * rate)), tone + 0.01 * rng.standard_normal(rate), numpy.zeros(rate // 2)])
+    return numpy.stack([left, numpy.roll(left, 37)], axis=1).astype(numpy.float32)
+
+
+class AudioCase(StandaloneCase):
+    """What the Standalone plays, compared with the engine's output for the same input, as the
+    render tool gets it through the VST3."""
+    RATE = 48000
+
+    def rendered(self, played):
+        import numpy
+        import soundfile
+        wav_path, rendered_path = os.path.join(self.dir, "played.wav"), os.path.join(self.dir, "rendered.wav")
+        data = played.tobytes()
+        with open(wav_path, "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt "
+                    + struct.pack("<IHHIIHH", 16, 3, 2, self.RATE, self.RATE * 8, 8, 32) + b"data" + struct.pack("<I", len(data)) + data)
+        render = subprocess.run([RENDER, wav_path, rendered_path, "--tail", "0.2"], capture_output=True, text=True)
+        self.assertEqual(render.returncode, 0, render.stderr)
+        return numpy.asarray(soundfile.read(rendered_path, dtype="float32")[0])
+
+    def assert_plays_like_the_engine(self, recorded, played, lags):
+        """recorded[start + lag:] must be the engine's output for played, for one of the lags
+        (the device's buffering delays it by whole blocks)."""
+        import numpy
+        expected = self.rendered(played)
+        span = len(played)
+        errors = {lag: float(numpy.max(numpy.abs(recorded[lag:lag + span] - expected[:span]))) for lag in lags
+                  if 0 <= lag and lag + span <= len(recorded)}
+        self.assertTrue(errors, "the recording is too short")
+        lag = min(errors, key=errors.get)
+        peak = float(numpy.max(numpy.abs(expected)))
+        self.assertGreater(peak, 0.05)
+        self.assertLess(errors[lag], 1e-5 * peak, "best lag %d frames: %r" % (lag, sorted(errors.values())[:3]))
+
+
+class Jack(AudioCase):
     RATE, PERIOD = 48000, 256
 
     def setUp(self):
@@ -275,42 +318,59 @@ class Jack(StandaloneCase):
             time.sleep(0.1)
 
         rate = self.RATE
-        t = numpy.arange(rate) / rate
-        rng = numpy.random.default_rng(7)
-        tone = 0.3 * numpy.exp(-3 * t) * sum(numpy.sin(2 * numpy.pi * 110 * k * t) / k for k in range(1, 6))
-        signal_l = numpy.concatenate([numpy.zeros(rate // 10), tone + 0.01 * rng.standard_normal(rate), numpy.zeros(rate // 2)])
-        signal_r = numpy.roll(signal_l, 37)
-        played = numpy.stack([signal_l, signal_r], axis=1).astype(numpy.float32)
+        played = guitar_like_stereo(numpy, rate, 0.1)
         play_path, record_path = os.path.join(self.dir, "play.f32"), os.path.join(self.dir, "record.f32")
         played.tofile(play_path)
-        frames = len(played) + rate // 5
-        loop = subprocess.run([LOOP_CLIENT, "TORVELL", play_path, record_path, str(frames)], env=self.env,
+        loop = subprocess.run([LOOP_CLIENT, "TORVELL", play_path, record_path, str(len(played) + rate // 5)], env=self.env,
                               capture_output=True, text=True, timeout=120)
         self.assertEqual(loop.returncode, 0, loop.stderr)
         recorded = numpy.fromfile(record_path, dtype=numpy.float32).reshape(-1, 2)
         # The back end it took, as written in its settings by now.
         self.assertEqual(read_settings(self.settings)["audioSetup"].find("DEVICESETUP").get("deviceType"), "JACK")
-
-        # The engine's output for the same input, by the render tool through the VST3.
-        wav_path, rendered_path = os.path.join(self.dir, "played.wav"), os.path.join(self.dir, "rendered.wav")
-        data = played.tobytes()
-        with open(wav_path, "wb") as f:
-            f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt "
-                    + struct.pack("<IHHIIHH", 16, 3, 2, rate, rate * 8, 8, 32) + b"data" + struct.pack("<I", len(data)) + data)
-        render = subprocess.run([RENDER, wav_path, rendered_path, "--tail", "0.2"], capture_output=True, text=True)
-        self.assertEqual(render.returncode, 0, render.stderr)
-        import soundfile
-        rendered, _ = soundfile.read(rendered_path, dtype="float32")
-
         # The round trip through the server delays the recording by whole periods.
-        lags = range(0, 16 * self.PERIOD + 1, self.PERIOD)
-        span = len(played)
-        errors = {lag: float(numpy.max(numpy.abs(recorded[lag:lag + span] - rendered[:span]))) for lag in lags
-                  if lag + span <= len(recorded)}
-        lag = min(errors, key=errors.get)
-        peak = float(numpy.max(numpy.abs(rendered)))
-        self.assertGreater(peak, 0.05)
-        self.assertLess(errors[lag], 1e-5 * peak, "best lag %d frames: %r" % (lag, errors))
+        self.assert_plays_like_the_engine(recorded, played, range(0, 16 * self.PERIOD + 1, self.PERIOD))
+
+
+class Alsa(AudioCase):
+    """ALSA without a sound card: the user's ALSA configuration (~/.asoundrc) makes the default
+    device two "file" PCMs over ALSA's "null" device, so the capture side reads the test's signal
+    from a file and the playback side writes what the Standalone plays to another. The null device
+    never waits, so the Standalone runs as fast as it can; a long silent lead-in covers the blocks
+    it plays before the plug-in is attached to the device."""
+
+    LEAD_IN = 120.0
+
+    def test_it_plays_what_the_engine_renders_through_an_alsa_device(self):
+        import numpy
+        rate = self.RATE
+        home = os.path.join(self.dir, "home")
+        os.mkdir(home)
+        capture, playback = os.path.join(self.dir, "capture.f32"), os.path.join(self.dir, "playback.f32")
+        with open(os.path.join(home, ".asoundrc"), "w") as f:
+            f.write('pcm.torvell_capture { type file; slave.pcm "null"; file "/dev/null"; infile "%s"; format "raw" }\n'
+                    'pcm.torvell_playback { type file; slave.pcm "null"; file "%s"; format "raw" }\n'
+                    'pcm.!default { type asym\n'
+                    '  playback.pcm { type plug; slave { pcm "torvell_playback"; format FLOAT_LE; rate %d; channels 2 } }\n'
+                    '  capture.pcm { type plug; slave { pcm "torvell_capture"; format FLOAT_LE; rate %d; channels 2 } } }\n'
+                    % (capture, playback, rate, rate))
+        played = guitar_like_stereo(numpy, rate, 0.1)
+        lead_in = int(self.LEAD_IN * rate)
+        numpy.concatenate([numpy.zeros((lead_in, 2), numpy.float32), played]).tofile(capture)
+        with open(self.settings, "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="shouldMuteInput" val="0"/>\n'
+                    '  <VALUE name="audioSetup"><DEVICESETUP deviceType="ALSA" audioOutputDeviceName="default" '
+                    'audioInputDeviceName="default" audioDeviceRate="%d"/></VALUE>\n</PROPERTIES>\n' % rate)
+
+        # No JACK server may answer, so that ALSA is kept.
+        process = self.start(dict(os.environ, HOME=home, JACK_DEFAULT_SERVER="torvell-nobody-%d" % os.getpid()))
+        wanted = 8 * (lead_in + len(played) + rate)
+        deadline = time.monotonic() + 120
+        while not os.path.exists(playback) or os.path.getsize(playback) < wanted:
+            self.assertLess(time.monotonic(), deadline, "the Standalone did not play through the ALSA device")
+            time.sleep(0.1)
+        self.kill_hard(process)
+        recorded = numpy.fromfile(playback, dtype=numpy.float32, count=2 * (lead_in + len(played) + rate)).reshape(-1, 2)
+        self.assert_plays_like_the_engine(recorded[lead_in:], played, range(0, 4097))
 
 
 if __name__ == "__main__":
