@@ -160,7 +160,9 @@ class NoDisplay(unittest.TestCase):
         self.assertEqual(result.stderr, "TORVELL: unknown option --midi-in (see --help)\n")
 
 
-class Settings(StandaloneCase):
+class SettingsFile(StandaloneCase):
+    """The settings file at a first start and when it cannot be read; nothing is clicked."""
+
     def test_first_start_mutes_the_input_and_takes_alsa_without_a_jack_server(self):
         # A server name nobody runs, so that a JACK server on the machine cannot answer.
         process = self.start(dict(os.environ, JACK_DEFAULT_SERVER="torvell-nobody-%d" % os.getpid()))
@@ -169,6 +171,44 @@ class Settings(StandaloneCase):
         saved = read_settings(self.settings)
         self.assertEqual(saved["shouldMuteInput"], "1")
         self.assertEqual(saved["audioSetup"].find("DEVICESETUP").get("deviceType"), "ALSA")
+
+    def test_unreadable_settings_give_a_notice_and_the_defaults(self):
+        write_settings(self.settings, {"shouldMuteInput": "0", "filterState": {"spatial_stereo": "1"}})
+        with open(self.settings, "rb") as f:
+            whole = f.read()
+        # (case, what stands in the settings file's place, words of the notice)
+        cases = [
+            ("cut short", whole[:len(whole) // 2], "could not be read"),
+            ("empty", b"", "could not be read"),
+            ("a folder", None, "is a folder"),
+        ]
+        for case, content, words in cases:
+            with self.subTest(case=case):
+                self.settings = os.path.join(self.dir, case.replace(" ", "-") + ".settings")
+                if content is None:
+                    os.mkdir(self.settings)
+                else:
+                    with open(self.settings, "wb") as f:
+                        f.write(content)
+                process = self.start()
+                time.sleep(2)
+                errors = self.kill_hard(process)
+                notices = [line for line in errors.splitlines() if line.startswith("TORVELL:")]
+                self.assertEqual(len(notices), 1, errors)
+                self.assertIn(words, notices[0])
+                self.assertIn("the defaults are used", notices[0])
+                if content is None:
+                    self.assertTrue(os.path.isdir(self.settings))  # someone's folder stays as it is
+                    continue
+                with open(self.settings + ".damaged", "rb") as f:
+                    self.assertEqual(f.read(), content)
+                self.assertEqual(saved_parameters(self.settings)["spatial_stereo"], 0.0)
+                self.assertEqual(read_settings(self.settings)["shouldMuteInput"], "1")
+
+
+class Settings(StandaloneCase):
+    """Changes made in the window, kept through kills and restarts; the pointer is used, so the
+    group runs alone."""
 
     def test_change_in_the_window_survives_kill_9_and_is_loaded_at_the_next_start(self):
         process = self.start()
@@ -210,39 +250,6 @@ class Settings(StandaloneCase):
         self.kill_hard(process)
         self.start()
         self.assertEqual(self.window_size(), grown)
-
-    def test_unreadable_settings_give_a_notice_and_the_defaults(self):
-        write_settings(self.settings, {"shouldMuteInput": "0", "filterState": {"spatial_stereo": "1"}})
-        with open(self.settings, "rb") as f:
-            whole = f.read()
-        # (case, what stands in the settings file's place, words of the notice)
-        cases = [
-            ("cut short", whole[:len(whole) // 2], "could not be read"),
-            ("empty", b"", "could not be read"),
-            ("a folder", None, "is a folder"),
-        ]
-        for case, content, words in cases:
-            with self.subTest(case=case):
-                self.settings = os.path.join(self.dir, case.replace(" ", "-") + ".settings")
-                if content is None:
-                    os.mkdir(self.settings)
-                else:
-                    with open(self.settings, "wb") as f:
-                        f.write(content)
-                process = self.start()
-                time.sleep(2)
-                errors = self.kill_hard(process)
-                notices = [line for line in errors.splitlines() if line.startswith("TORVELL:")]
-                self.assertEqual(len(notices), 1, errors)
-                self.assertIn(words, notices[0])
-                self.assertIn("the defaults are used", notices[0])
-                if content is None:
-                    self.assertTrue(os.path.isdir(self.settings))  # someone's folder stays as it is
-                    continue
-                with open(self.settings + ".damaged", "rb") as f:
-                    self.assertEqual(f.read(), content)
-                self.assertEqual(saved_parameters(self.settings)["spatial_stereo"], 0.0)
-                self.assertEqual(read_settings(self.settings)["shouldMuteInput"], "1")
 
 
 def guitar_like_stereo(numpy, rate, lead_in):
