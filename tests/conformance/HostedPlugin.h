@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModuleUnderTest.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -50,7 +52,7 @@ inline const juce::PluginDescription* bundleDescription()
     static const std::unique_ptr<juce::PluginDescription> description = [] {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, TORVELL_VST3_PATH);
+        format.findAllTypesForFile (found, juce::String (moduleUnderTest()));
         return found.size() == 1 ? std::make_unique<juce::PluginDescription> (*found[0]) : nullptr;
     }();
     return description.get();
@@ -68,7 +70,7 @@ public:
         if (const auto* description = bundleDescription())
             instance = format.createInstanceFromDescription (*description, rate, maximumBlock, error);
         if (instance == nullptr)
-            throw std::runtime_error ("cannot load " TORVELL_VST3_PATH ": " + error.toStdString());
+            throw std::runtime_error ("cannot load " + moduleUnderTest() + ": " + error.toStdString());
         instance->enableAllBuses();
         for (auto* parameter : instance->getParameters())
             byName.set (parameter->getName (100), parameter);

@@ -1,4 +1,5 @@
-// Paints the 25 interface images into a folder:  artwork <output folder>
+// Paints the 25 interface images into a folder, and the application icon made from them into
+// another when one is given:  artwork <images folder> [<icons folder>]
 // Deterministic: running it again reproduces the committed PNGs byte for byte.
 #include "EditorLayout.h"
 #include "Painters.h"
@@ -13,6 +14,8 @@ namespace
 // Rows per independently decodable segment of the background: 28 bands, so that two threads can
 // share its decoding evenly.
 constexpr int backgroundBandRows = 29;
+// The desktop's largest bitmap icon size.
+constexpr int iconEdge = 256;
 
 // A single segment for pictures that are always drawn whole.
 bool writePng (const juce::Image& image, const juce::File& file, int segmentRows = 0)
@@ -32,9 +35,9 @@ juce::String spriteFileName (const EditorLayout::ControlSpec& control)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "usage: artwork <output folder>\n";
+        std::cerr << "usage: artwork <images folder> [<icons folder>]\n";
         return 2;
     }
 
@@ -47,7 +50,8 @@ int main (int argc, char** argv)
     }
 
     const auto parameters = readParameterFacts();
-    bool ok = writePng (paintBackground (parameters), folder.getChildFile ("background_onepage.png"), backgroundBandRows)
+    const auto background = paintBackground (parameters);
+    bool ok = writePng (background, folder.getChildFile ("background_onepage.png"), backgroundBandRows)
               && writePng (paintTopBar(), folder.getChildFile ("top_bar.png"))
               && writePng (paintLogo(), folder.getChildFile ("topbar_logo.png"));
 
@@ -65,6 +69,12 @@ int main (int argc, char** argv)
                                        control.frameSize);
                 break;
         }
+    }
+
+    if (ok && argc == 3)
+    {
+        const auto icons = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+        ok = icons.createDirectory() && writePng (paintIcon (background, knob, iconEdge), icons.getChildFile ("torvell.png"));
     }
 
     if (! ok)
