@@ -12,38 +12,34 @@ juce::File moduleIn (const juce::File& bundle) { return bundle.getChildFile ("Co
 
 std::vector<juce::File> installedPlaces (const juce::File& programFolder)
 {
-    // The zip keeps the bundle beside the program; the installer puts it in the 64-bit Common Files.
+    // The zip keeps the bundle beside the program; the setup program puts it in the 64-bit
+    // Common Files, which a 64-bit program sees as CommonProgramFiles too.
     std::vector<juce::File> places { moduleIn (programFolder.getChildFile ("TORVELL.vst3")) };
     const auto common = juce::SystemStats::getEnvironmentVariable ("CommonProgramW6432", {});
     if (common.isNotEmpty())
         places.push_back (moduleIn (juce::File (common).getChildFile ("VST3/TORVELL.vst3")));
     return places;
 }
-
-std::vector<juce::File> userPlaces() { return {}; }
 #else
 std::vector<juce::File> installedPlaces (const juce::File& programFolder)
 {
-    // PREFIX/bin/torvell-render beside PREFIX/lib/vst3/TORVELL.vst3: /usr, /usr/local, a scratch root.
-    return { programFolder.getSiblingFile ("lib").getChildFile ("vst3/TORVELL.vst3") };
-}
-
-std::vector<juce::File> userPlaces()
-{
-    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/TORVELL.vst3") };
+    // PREFIX/bin/torvell-render beside PREFIX/lib/vst3/TORVELL.vst3 (/usr, /usr/local, any
+    // other prefix), then the folders Linux hosts search.
+    return { programFolder.getSiblingFile ("lib").getChildFile ("vst3/TORVELL.vst3"),
+             juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/TORVELL.vst3"),
+             juce::File ("/usr/local/lib/vst3/TORVELL.vst3"), juce::File ("/usr/lib/vst3/TORVELL.vst3") };
 }
 #endif
 } // namespace
 
-std::string defaultPluginPath (const std::string& builtAlongside)
+std::string defaultPluginPath (const std::string& builtAlongside, const std::string& buildFolder)
 {
-    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    auto candidates = installedPlaces (program.getParentDirectory());
-    candidates.push_back (juce::File (juce::String (builtAlongside)));
-    for (const auto& place : userPlaces())
-        candidates.push_back (place);
-    for (const auto& candidate : candidates)
-        if (candidate.exists())
-            return candidate.getFullPathName().toStdString();
-    return builtAlongside;
+    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    if (programFolder == juce::File (juce::String (buildFolder)))
+        return builtAlongside;
+    const auto places = installedPlaces (programFolder);
+    for (const auto& place : places)
+        if (place.exists())
+            return place.getFullPathName().toStdString();
+    return places.front().getFullPathName().toStdString();
 }

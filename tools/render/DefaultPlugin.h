@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The bundle torvell-render loads when --plugin is not given: the copy installed beside the
-// program (a package, the tarball's install or the Windows installer), else the one built with
-// it, else the user's own VST3 folder. With none of them there it names the built one, so the
-// error says what was looked for.
-std::string defaultPluginPath (const std::string& builtAlongside);
+// The bundle torvell-render loads when --plugin is not given. Run from the folder it was built
+// in, it loads the bundle built with it. Installed, it loads the copy installed beside it (a
+// package, the tarball's install or the Windows setup program), else the first copy in a folder
+// where hosts look. With none there it names the first place looked at, so the error says where.
+std::string defaultPluginPath (const std::string& builtAlongside, const std::string& buildFolder);
