@@ -6,13 +6,13 @@
 #   torvell_<version>_amd64.deb               Debian and Ubuntu
 #   torvell-<version>-linux-x86_64.tar.gz     other Linux systems, with install.sh and uninstall.sh
 #   SHA256SUMS
-# The version is the CMake project's. Times, owners and the order of files are fixed, from the
+# A folder given as the argument receives them instead of dist/. The version is the CMake project's. Times, owners and the order of files are fixed, from the
 # last commit's date (SOURCE_DATE_EPOCH), so that the same commit gives the same bytes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
 win="$root/build-win"
-dist="$root/dist"
+dist="$(realpath -m "${1:-$root/dist}")"
 packaging="$root/packaging"
 
 "$root/scripts/setup.sh" --packages

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs every test through CTest (GUI tests under a virtual display),
-# then cross-builds the Windows module and runs its tests under wine, then fuzzes the saved-state
-# loader for a minute from a clang build of its own.
+# then cross-builds the Windows module and runs its tests under wine, then builds the release
+# packages into dist/ and checks them, then fuzzes the saved-state loader for a minute from a
+# clang build of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Paths relative to the checkout let the compiler cache serve any clone of the project.
@@ -11,4 +12,6 @@ export CCACHE_BASEDIR="$root"
 cmake --build "$root/build" --parallel "$(nproc)"
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 "$root/scripts/windows.sh"
+"$root/scripts/package.sh"
+"$root/scripts/package-tests.sh"
 "$root/scripts/fuzz.sh"
