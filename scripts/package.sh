@@ -45,8 +45,8 @@ with_version() { sed "s/@VERSION@/$version/g" "$1"; }
 
 # Symbol tables and the compiler's notes stay out of the products, as Debian's own packages do.
 strip_elf() {
-    case "$(file -b "$1")" in
-        *"shared object"*) strip --strip-unneeded --remove-section=.comment --remove-section=.note "$1" ;;
+    case "$1" in
+        *.so) strip --strip-unneeded --remove-section=.comment --remove-section=.note "$1" ;;
         *) strip --remove-section=.comment --remove-section=.note "$1" ;;
     esac
 }

@@ -23,7 +23,7 @@ for option in "$@"; do
             g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
             mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
         ) ;;
-        --packages) packages+=(nsis lintian desktop-file-utils dpkg-dev fakeroot zip unzip) ;;
+        --packages) packages+=(nsis lintian desktop-file-utils dpkg-dev zip) ;;
         *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done

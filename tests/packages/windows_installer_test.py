@@ -71,6 +71,8 @@ class WindowsInstaller(unittest.TestCase):
 
     def test_silent_install_register_load_render_reinstall_and_uninstall(self):
         setup = support.PLACES.package("setup")
+        # The program asks Windows for administrator rights before it starts.
+        self.assertIn(b'level="requireAdministrator"', support.read_bytes(setup))
         before = self.drive_c()
         self.assertNotIn("torvell", self.registry_text())
         self.wine(setup, "/S")
@@ -108,6 +110,8 @@ class WindowsInstaller(unittest.TestCase):
         programs_expected = ["LICENSE.txt", "README.txt", "torvell-render.exe", "uninstall.exe"]
         if os.path.exists(support.PLACES.windows_standalone):
             programs_expected.append("TORVELL.exe")
+            shortcut = self.unix_path(self.expand("ProgramData") + r"\Microsoft\Windows\Start Menu\Programs\TORVELL.lnk")
+            self.assertTrue(os.path.isfile(shortcut), "no Start menu entry for the Standalone")
         self.assertEqual(sorted(os.listdir(programs)), sorted(programs_expected))
 
         # The installed module passes the host test from where it was installed; a module that
