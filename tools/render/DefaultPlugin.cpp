@@ -32,11 +32,12 @@ std::vector<juce::File> installedPlaces (const juce::File& programFolder)
 #endif
 } // namespace
 
-std::string defaultPluginPath (const std::string& builtAlongside, const std::string& buildFolder)
+std::string defaultPluginPath (const std::string& builtFromProgram)
 {
     const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    if (programFolder == juce::File (juce::String (buildFolder)))
-        return builtAlongside;
+    const auto built = programFolder.getChildFile (juce::String (builtFromProgram));
+    if (built.exists())
+        return built.getFullPathName().toStdString();
     const auto places = installedPlaces (programFolder);
     for (const auto& place : places)
         if (place.exists())

@@ -26,11 +26,8 @@
 #include <iostream>
 #include <optional>
 
-#ifndef TORVELL_DEFAULT_VST3
-#error "TORVELL_DEFAULT_VST3 must name the bundle built with this program"
-#endif
-#ifndef TORVELL_RENDER_BUILD_FOLDER
-#error "TORVELL_RENDER_BUILD_FOLDER must name the folder this program is built in"
+#ifndef TORVELL_BUILT_VST3
+#error "TORVELL_BUILT_VST3 must name the bundle built with this program, from the program's folder"
 #endif
 #ifndef TORVELL_VERSION
 #error "TORVELL_VERSION must give the project's version"
@@ -237,7 +234,7 @@ int main (int argc, char** argv)
 
     try
     {
-        const auto defaultPlugin = defaultPluginPath (TORVELL_DEFAULT_VST3, TORVELL_RENDER_BUILD_FOLDER);
+        const auto defaultPlugin = defaultPluginPath (TORVELL_BUILT_VST3);
         const RenderOptions options = parseCommandLine ({ argv + 1, argv + argc }, defaultPlugin);
         return run (options, defaultPlugin);
     }
