@@ -79,7 +79,7 @@ for release, body in re.findall(r"^## (\S+)\n(.*?)(?=^## |\Z)", text, re.S | re.
     items = [" ".join(item.split()) for item in re.findall(r"^- (.*?)(?=^- |^\s*$|\Z)", body, re.S | re.M)]
     print(f"torvell ({release}) stable; urgency=medium\n")
     for item in items:
-        print(textwrap.fill(item.replace("`", ""), 78, initial_indent="  * ", subsequent_indent="    "))
+        print(textwrap.fill(item.replace("`", ""), 78, initial_indent="  * ", subsequent_indent="    ", break_on_hyphens=False))
     print(f"\n -- Oskaro <torvell@oskaro.audio>  {date}\n")
 PY
 }

@@ -2,7 +2,8 @@
 """The Windows setup program under wine, in a prefix made for this run: a silent install puts the
 bundle where 64-bit hosts look and registers the uninstaller in the 64-bit registry; the installed
 module passes the Windows host test and the installed render tool renders like the build;
-installing again keeps one entry; a silent uninstall leaves no file, folder or key behind."""
+installing again keeps one entry; a silent uninstall leaves no file, folder or key behind but the
+uninstaller's own running copy in the temporary folder, which Windows deletes later."""
 import os
 import re
 import subprocess
@@ -48,17 +49,13 @@ class WindowsInstaller(unittest.TestCase):
     def expand(self, variable):
         return run([WINE, "cmd", "/c", f"echo %{variable}%"], env=self.env).stdout.strip()
 
-    def registry(self, key, view, *options):
-        """The values under a key in one registry view as {name: (type, data)}, or None if it is absent."""
-        result = self.quiet([WINE, "reg", "query", key, f"/reg:{view}", *options])
+    def registry(self, key, view):
+        """The values of a key in one registry view as {name: (type, data)}, or None if it is absent."""
+        result = self.quiet([WINE, "reg", "query", key, f"/reg:{view}"])
         if result.returncode != 0:
             return None
-        values = {}
-        for line in result.stdout.splitlines():
-            found = re.match(r"^    (\S+)    (REG_\w+)    (.*)$", line)
-            if found:
-                values.setdefault(found.group(1), []).append((found.group(2), found.group(3).rstrip("\r")))
-        return values
+        found = (re.match(r"^    (\S+)    (REG_\w+)    (.*)$", line) for line in result.stdout.splitlines())
+        return {m.group(1): (m.group(2), m.group(3).rstrip("\r")) for m in found if m}
 
     def drive_c(self):
         return support.tree(os.path.join(self.prefix, "drive_c"))
@@ -89,7 +86,7 @@ class WindowsInstaller(unittest.TestCase):
 
         # The entry in Apps & features, in the 64-bit view only.
         location = self.expand("ProgramW6432") + r"\Oskaro\TORVELL"
-        entry = {name: values[0] for name, values in self.registry(UNINSTALL + r"\TORVELL", 64).items()}
+        entry = self.registry(UNINSTALL + r"\TORVELL", 64)
         programs = self.unix_path(location)
         installed_kb = sum(os.path.getsize(os.path.join(top, f)) for top, _, files in os.walk(programs) for f in files) // 1024
         installed_kb += os.path.getsize(installed) // 1024
@@ -130,8 +127,14 @@ class WindowsInstaller(unittest.TestCase):
         built = support.render_demo(support.PLACES.windows_render, os.path.join(out, "built"), **under_wine)
         self.assertTrue(demo == built, "the installed module renders the demo differently from the built one")
 
-        # Installing over it leaves one entry.
+        # Installing over it upgrades in place: a file an earlier copy left in the bundle goes, the
+        # module is there again, and there is still one entry.
+        stale = os.path.join(os.path.dirname(os.path.dirname(installed)), "left-by-an-earlier-copy.txt")
+        with open(stale, "w") as f:
+            f.write("stale")
         self.wine(setup, "/S")
+        self.assertFalse(os.path.exists(stale))
+        self.assertTrue(support.read_bytes(installed) == support.read_bytes(support.PLACES.windows_module))
         everything = self.quiet([WINE, "reg", "query", UNINSTALL, "/s", "/reg:64"]).stdout
         self.assertEqual(len(re.findall(r"DisplayName    REG_SZ    TORVELL\r?$", everything, re.M)), 1)
 
@@ -145,6 +148,7 @@ class WindowsInstaller(unittest.TestCase):
         self.assertEqual(sorted(set(before) - set(after)), [])
         self.assertNotIn("torvell", self.registry_text())
         self.assertIsNone(self.registry(UNINSTALL + r"\TORVELL", 64))
+
 
 if __name__ == "__main__":
     support.main(unittest)
