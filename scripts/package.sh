@@ -153,12 +153,25 @@ stage_windows() {
     clamp_times "$to"
 }
 
+# The icon of the setup program and its uninstaller: the application icon, in the PNG form of
+# Windows icon files that Windows Vista and later read.
+windows_icon() {
+    python3 - "$root/resources/icons/torvell.png" "$1" <<'PY'
+import struct, sys
+png = open(sys.argv[1], "rb").read()
+width, height = struct.unpack(">II", png[16:24])
+entry = struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(png), 6 + 16)
+open(sys.argv[2], "wb").write(struct.pack("<HHH", 0, 1, 1) + entry + png)
+PY
+}
+
 build_installer() {
     local stage="$work/setup"
     stage_windows "$stage"
+    windows_icon "$work/torvell.ico"
     local size
     size="$(find "$stage" -type f -printf '%s\n' | awk '{ b += $1 } END { print int((b + 1023) / 1024) }')"
-    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DSIZE_KB="$size" \
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DSIZE_KB="$size" -DICON="$work/torvell.ico" \
         -DOUTFILE="$dist/TORVELL-$version-windows-x64-setup.exe" "$packaging/windows/installer.nsi"
 }
 

@@ -1,5 +1,6 @@
 ; The Windows x64 setup program. scripts/package.sh runs makensis with
-;   -DVERSION=x.y.z -DSTAGE=<folder holding what is installed> -DSIZE_KB=<its size> -DOUTFILE=<exe>
+;   -DVERSION=x.y.z -DSTAGE=<folder holding what is installed> -DSIZE_KB=<its size>
+;   -DICON=<the application icon as .ico> -DOUTFILE=<exe>
 ; The stage holds the TORVELL.vst3 bundle folder, torvell-render.exe, README.txt, LICENSE.txt and,
 ; when it was built, the Standalone TORVELL.exe.
 Unicode true
@@ -31,6 +32,8 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "Oskaro, GPL-3.0-or-later"
 
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "TORVELL is free software under the GNU General Public License, version 3 or later. Click I Agree to install it."
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"

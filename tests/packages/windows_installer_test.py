@@ -68,8 +68,11 @@ class WindowsInstaller(unittest.TestCase):
 
     def test_silent_install_register_load_render_reinstall_and_uninstall(self):
         setup = support.PLACES.package("setup")
-        # The program asks Windows for administrator rights before it starts.
+        # The program asks Windows for administrator rights before it starts, and shows the
+        # application icon.
         self.assertIn(b'level="requireAdministrator"', support.read_bytes(setup))
+        self.assertIn(support.read_bytes(os.path.join(support.PLACES.source, "resources/icons/torvell.png")),
+                      support.read_bytes(setup))
         before = self.drive_c()
         self.assertNotIn("torvell", self.registry_text())
         self.wine(setup, "/S")
