@@ -2,8 +2,9 @@
 # the rest of the build reads the same on both platforms.
 
 # The module and the programs carry the compiler's runtime inside them, so they import only DLLs
-# that ship with Windows (no libstdc++, libgcc or winpthread DLL beside them).
-add_link_options(-static -static-libgcc -static-libstdc++)
+# that ship with Windows (no libstdc++, libgcc or winpthread DLL beside them). No link time in
+# their headers, so that the same sources link to the same bytes.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 
 # The engine's descriptor type comes from Debian's LV2 header; the MinGW sysroot has no copy.
 set(_lv2_headers "${CMAKE_BINARY_DIR}/lv2-headers")

@@ -5,6 +5,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Paths relative to the checkout let the compiler cache serve any clone of the project.
 export CCACHE_BASEDIR="$root"
+# The framework compiles in its build date and time; the last commit's date makes them the same
+# in every build of one commit (the compiler reads SOURCE_DATE_EPOCH), and so the packages too.
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2> /dev/null || date +%s)}"
 "$root/scripts/setup.sh"
 "$root/scripts/configure.sh"
 # Only what the main job needs: the plug-in (VST3 and Standalone), the LV2 bundle and the render

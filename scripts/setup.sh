@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need. Quick when all are present.
-# With --windows, also the MinGW-w64 cross compiler and wine for the Windows module.
+# With --windows, also the MinGW-w64 cross compiler and wine for the Windows module; with
+# --packages, the tools that build and check the release packages (scripts/package.sh).
 set -euo pipefail
 
 packages=(
@@ -17,12 +18,16 @@ packages=(
     libcurl4-openssl-dev
     jackd2 xdotool sox python3-soundfile python3-numpy
 )
-if [ "${1:-}" = "--windows" ]; then
-    packages+=(
-        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-        mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
-    )
-fi
+for option in "$@"; do
+    case "$option" in
+        --windows) packages+=(
+            g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+            mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
+        ) ;;
+        --packages) packages+=(nsis lintian desktop-file-utils dpkg-dev zip) ;;
+        *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

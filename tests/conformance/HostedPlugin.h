@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModuleUnderTest.h"
 #include "PortTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,7 +59,7 @@ inline const juce::PluginDescription* bundleDescription()
     static const std::unique_ptr<juce::PluginDescription> description = [] {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, TORVELL_VST3_PATH);
+        format.findAllTypesForFile (found, juce::String (moduleUnderTest()));
         return found.size() == 1 ? std::make_unique<juce::PluginDescription> (*found[0]) : nullptr;
     }();
     return description.get();
@@ -76,7 +77,7 @@ public:
         if (const auto* description = bundleDescription())
             instance = format.createInstanceFromDescription (*description, rate, maximumBlock, error);
         if (instance == nullptr)
-            throw std::runtime_error ("cannot load " TORVELL_VST3_PATH ": " + error.toStdString());
+            throw std::runtime_error ("cannot load " + moduleUnderTest() + ": " + error.toStdString());
         instance->enableAllBuses();
         for (auto* parameter : instance->getParameters())
             byName.set (parameter->getName (100), parameter);

@@ -1,3 +1,5 @@
+#include "ModuleUnderTest.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ protected:
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
 
-    void SetUp() override { format.findAllTypesForFile (found, TORVELL_VST3_PATH); }
+    void SetUp() override { format.findAllTypesForFile (found, juce::String (moduleUnderTest())); }
 
     std::unique_ptr<juce::AudioPluginInstance> load (double rate, int block)
     {

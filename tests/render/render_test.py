@@ -5,6 +5,7 @@ Usage: render_test.py PATH_TO_TORVELL_RENDER [unittest arguments, e.g. a test cl
 """
 import math
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -455,6 +456,15 @@ class Settings(RenderCase):
         for fragment in ('"Vintage 30"', '"STEREO DRIVE"', '"Sonic Morph"', '"-40 dB"', '"POST AMP"',
                          "-20 ... 20 dB", "-12 ... 12 dB", "0.1 ... 1", "default 1 \"STEREO DRIVE\""):
             self.assertIn(fragment, text)
+
+    def test_version_is_the_project_version_and_needs_no_plug_in(self):
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "CMakeLists.txt")) as f:
+            version = re.search(r"project\(TORVELL VERSION (\S+)", f.read()).group(1)
+        result = self.render("--version", "--plugin", "nowhere/TORVELL.vst3")
+        self.assertEqual(result.stdout, f"torvell-render {version}\n")
+        refused = self.run_render("--version=2")
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("--version takes no value", refused.stderr)
 
 
 class Errors(RenderCase):

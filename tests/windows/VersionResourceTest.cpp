@@ -1,5 +1,7 @@
 // Reads the built module's version record back through the system's own version API, as
 // Explorer and hosts do.
+#include "ModuleUnderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,11 +17,14 @@ class VersionResource : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The module path as Windows takes it; the suites name files in ASCII.
+        const auto narrow = moduleUnderTest();
+        const std::wstring module (narrow.begin(), narrow.end());
         DWORD ignored = 0;
-        const DWORD size = GetFileVersionInfoSizeW (TORVELL_VST3_MODULE_W, &ignored);
+        const DWORD size = GetFileVersionInfoSizeW (module.c_str(), &ignored);
         ASSERT_GT (size, 0u) << "no version record in the module, error " << GetLastError();
         record.resize (size);
-        ASSERT_TRUE (GetFileVersionInfoW (TORVELL_VST3_MODULE_W, 0, size, record.data()));
+        ASSERT_TRUE (GetFileVersionInfoW (module.c_str(), 0, size, record.data()));
     }
 
     void* query (const std::wstring& path, UINT& length)

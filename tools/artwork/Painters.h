@@ -15,3 +15,5 @@ juce::Image paintLogo();
 juce::Image paintKnobStrip();
 juce::Image paintToggleStrip (const juce::String& caption);
 juce::Image paintChoiceStrip (const juce::String& caption, const juce::StringArray& choices, int frameSize);
+// The application icon: a square of the painted panel around the drive knob, edge pixels wide.
+juce::Image paintIcon (const juce::Image& background, const juce::Image& knobStrip, int edge);

@@ -1,4 +1,5 @@
-// Paints the 25 interface images into a folder:  artwork <output folder>
+// Paints the 25 interface images into a folder, and the application icon made from them into
+// another when one is given:  artwork <images folder> [<icons folder>]
 // Deterministic: running it again reproduces the committed PNGs byte for byte.
 #include "EditorLayout.h"
 #include "Painters.h"
@@ -10,6 +11,9 @@
 
 namespace
 {
+// The desktop's largest bitmap icon size.
+constexpr int iconEdge = 256;
+
 bool writePng (const juce::Image& image, const juce::File& file, PngPacking packing = PngPacking::packed)
 {
     const auto png = encodePng (image, packing);
@@ -27,9 +31,9 @@ juce::String spriteFileName (const EditorLayout::ControlSpec& control)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "usage: artwork <output folder>\n";
+        std::cerr << "usage: artwork <images folder> [<icons folder>]\n";
         return 2;
     }
 
@@ -42,7 +46,8 @@ int main (int argc, char** argv)
     }
 
     const auto parameters = readParameterFacts();
-    bool ok = writePng (paintBackground (parameters), folder.getChildFile ("background_onepage.png"))
+    const auto background = paintBackground (parameters);
+    bool ok = writePng (background, folder.getChildFile ("background_onepage.png"))
               && writePng (paintTopBar(), folder.getChildFile ("top_bar.png"))
               && writePng (paintLogo(), folder.getChildFile ("topbar_logo.png"));
 
@@ -58,6 +63,12 @@ int main (int argc, char** argv)
                 ok = ok && writePng (paintChoiceStrip (control.caption, parameters.at (control.parameterId).choices, control.frameSize), file);
                 break;
         }
+    }
+
+    if (ok && argc == 3)
+    {
+        const auto icons = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+        ok = icons.createDirectory() && writePng (paintIcon (background, knob, iconEdge), icons.getChildFile ("torvell.png"));
     }
 
     if (! ok)

@@ -65,6 +65,11 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments, const
             noValue();
             options.showHelp = true;
         }
+        else if (name == "--version")
+        {
+            noValue();
+            options.showVersion = true;
+        }
         else if (name == "--list")
         {
             noValue();
@@ -113,7 +118,7 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments, const
 
     if (positional.size() > 2)
         throw usageError ("too many file names: give INPUT OUTPUT, or none for the demo");
-    if (positional.size() == 1 && ! options.listParameters && ! options.showHelp)
+    if (positional.size() == 1 && ! options.listParameters && ! options.showHelp && ! options.showVersion)
         throw usageError ("no output file: give INPUT OUTPUT, or none for the demo");
     if (positional.size() == 2)
     {
@@ -144,6 +149,7 @@ std::string usageText (const std::string& defaultPlugin)
            "  --demo-dir DIR   where the demo goes (default out)\n"
            "  --plugin PATH    the TORVELL.vst3 bundle to load (default " + defaultPlugin + ")\n"
            "  --list           print the parameters with their ranges, defaults and choices\n"
+           "  --version        print the program's version\n"
            "  -h, --help       print this text\n"
            "\n"
            "Exit status: 0 done, 1 a file or the plug-in failed, 2 a bad command line, 130 interrupted.\n";

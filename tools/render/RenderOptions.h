@@ -25,6 +25,7 @@ struct RenderOptions
     double tailSeconds = 0.3;
     bool listParameters = false;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 constexpr int maxBlockSize = 65536;

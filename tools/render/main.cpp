@@ -2,6 +2,7 @@
 // the framework's plug-in hosting exactly as a workstation loads it.
 
 #include "AudioFileSource.h"
+#include "DefaultPlugin.h"
 #include "DemoGuitar.h"
 #include "LevelMeter.h"
 #include "NumberText.h"
@@ -26,8 +27,11 @@
 #include <iostream>
 #include <optional>
 
-#ifndef TORVELL_DEFAULT_VST3
-#error "TORVELL_DEFAULT_VST3 must name the bundle built with this program"
+#ifndef TORVELL_BUILT_VST3
+#error "TORVELL_BUILT_VST3 must name the bundle built with this program, from the program's folder"
+#endif
+#ifndef TORVELL_VERSION
+#error "TORVELL_VERSION must give the project's version"
 #endif
 
 namespace
@@ -159,11 +163,16 @@ void applySettings (juce::AudioPluginInstance& plugin, const ParameterCatalogue&
         parameter->setValue (value);
 }
 
-int run (const RenderOptions& options)
+int run (const RenderOptions& options, const std::string& defaultPlugin)
 {
     if (options.showHelp)
     {
-        std::cout << usageText (TORVELL_DEFAULT_VST3);
+        std::cout << usageText (defaultPlugin);
+        return exitSuccess;
+    }
+    if (options.showVersion)
+    {
+        std::cout << "torvell-render " TORVELL_VERSION "\n";
         return exitSuccess;
     }
     if (options.listParameters)
@@ -235,8 +244,9 @@ int main (int argc, char** argv)
 
     try
     {
-        const RenderOptions options = parseCommandLine ({ argv + 1, argv + argc }, TORVELL_DEFAULT_VST3);
-        return run (options);
+        const auto defaultPlugin = defaultPluginPath (TORVELL_BUILT_VST3);
+        const RenderOptions options = parseCommandLine ({ argv + 1, argv + argc }, defaultPlugin);
+        return run (options, defaultPlugin);
     }
     catch (const RenderError& error)
     {
