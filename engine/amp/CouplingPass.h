@@ -85,12 +85,13 @@ __attribute__ ((always_inline)) inline void runCouplingsInLanes (AmpModel& left,
     FloatLanes couplingState { left.inputCouplingState, right.inputCouplingState, left.interstageState,
                                right.interstageState };
     FloatLanes highPassState { left.hp1State, right.hp1State, left.hp2State, right.hp2State };
+    FloatLanes highPassInput { left.hp1Input, right.hp1Input, left.hp2Input, right.hp2Input };
 
     for (int i = lag; i < count; ++i)
     {
         const FloatLanes x { uL[i], uR[i], r0L, r0R };
         const FloatLanes y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
-        const FloatLanes out = highPasses.process (preampCurveOrClipper (y, shaper), highPassState);
+        const FloatLanes out = highPasses.process (preampCurveOrClipper (y, shaper), highPassInput, highPassState);
         r0L = r1L;
         r0R = r1R;
         r1L = out[0];
@@ -106,6 +107,10 @@ __attribute__ ((always_inline)) inline void runCouplingsInLanes (AmpModel& left,
     right.hp1State = highPassState[1];
     left.hp2State = highPassState[2];
     right.hp2State = highPassState[3];
+    left.hp1Input = highPassInput[0];
+    right.hp1Input = highPassInput[1];
+    left.hp2Input = highPassInput[2];
+    right.hp2Input = highPassInput[3];
     // The last samples' interstage halves alone.
     emit (count - 2, left.interstageStage (r0L), right.interstageStage (r0R));
     emit (count - 1, left.interstageStage (r1L), right.interstageStage (r1R));
