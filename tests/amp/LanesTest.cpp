@@ -87,9 +87,9 @@ TEST (Lanes, StatelessPartsGiveWhatTheFloatFormGives)
 // The sloped curves read the plain tables: their lanes give what their float form gives, bit for
 // bit, and the float form gives the double-precision reading to within the rounding of a position.
 // Near zero the reading stays proportional to the argument down to the smallest ones: a position
-// counted from the table's first row would round a small argument to the spacing of floats near
-// that row's end of the grid and read a staircase, which a signal settling towards zero turns
-// into a train of pulses at the output.
+// counted from the table's first row would round a small argument to the spacing of the floats
+// near the grid's end (1.2e-7 for an end at -1) and read a staircase, which a signal settling
+// towards zero turns into a train of pulses at the output.
 TEST (Lanes, CurvesReadAsThePlainTables)
 {
     const struct
