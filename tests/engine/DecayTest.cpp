@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <xmmintrin.h>
 
 namespace torvell
 {
@@ -49,10 +48,6 @@ class Decay : public ::testing::TestWithParam<DecayCase>
 TEST_P (Decay, FallsToExactSilenceAfterALoudPassage)
 {
     const DecayCase& c = GetParam();
-    // As the plug-in's audio callback runs: flush-to-zero and denormals-are-zero.
-    const unsigned savedMode = _mm_getcsr();
-    _mm_setcsr (savedMode | 0x8040u);
-
     test::EngineHarness h (rate);
     h.control (portInputLevelDb) = c.inputLevelDb;
     h.control (portAc30DriveDb) = c.driveDb;
@@ -66,7 +61,6 @@ TEST_P (Decay, FallsToExactSilenceAfterALoudPassage)
     const std::vector<float> in = loudPassageThenSilence (silentFrames);
     std::vector<float> outL, outR;
     h.runStream (in, in, 64, outL, outR);
-    _mm_setcsr (savedMode);
 
     const size_t end = in.size() - silentFrames;
     float loudPeak = 0.0f;
