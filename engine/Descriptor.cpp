@@ -1,5 +1,6 @@
 #include "Engine.h"
 #include "EngineInstance.h"
+#include "SchedulePhase.h"
 #include "isa/FloatingPointModes.h"
 
 #include <cmath>
@@ -14,9 +15,15 @@ namespace
 
 EngineInstance* asInstance (LV2_Handle h) { return static_cast<EngineInstance*> (h); }
 
+// The spatial stereo's heavy steps repeat every 1024 samples (its shorter stage's every 256), and
+// they fall on only some of the blocks, so many instances in step would pile them up; the two
+// cabinets' steps, staggered against each other, already keep every block alike.
+constexpr uint32_t spatialSchedulePeriod = 1024;
+
 void prepareInstance (EngineInstance& e, double fs)
 {
     e.sampleRate = fs;
+    e.spatial.schedulePhase = schedulePhase (e.scheduleSlot, spatialSchedulePeriod);
     e.spatial.prepare (fs);
 
     for (auto& b : e.booster)
@@ -64,6 +71,7 @@ LV2_Handle instantiate (const LV2_Descriptor*, double fs, const char*, const LV2
     if (e == nullptr)
         return nullptr;
 
+    e->scheduleSlot = claimScheduleSlot();
     prepareInstance (*e, fs);
     activateInstance (*e);
     return e;
@@ -94,7 +102,13 @@ void run (LV2_Handle h, uint32_t n)
 
 void deactivate (LV2_Handle) {}
 
-void cleanup (LV2_Handle h) { delete asInstance (h); }
+void cleanup (LV2_Handle h)
+{
+    if (h == nullptr)
+        return;
+    releaseScheduleSlot (asInstance (h)->scheduleSlot);
+    delete asInstance (h);
+}
 
 const void* extensionData (const char*) { return nullptr; }
 

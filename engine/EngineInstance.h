@@ -29,6 +29,7 @@ struct EngineInstance
     uint32_t pendingIncrease = 0;
     uint32_t pendingThreshold = 0;
     uint32_t eqUpdateCounter = 0;
+    uint32_t scheduleSlot = 0; // see SchedulePhase.h
 };
 
 // Clears the signal memory of every stage, leaving settings, ramps and counters alone.

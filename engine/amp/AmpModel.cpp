@@ -32,6 +32,9 @@ void AmpModel::reset()
     hp2State = 0.0f;
     biasEnvState = 0.0f;
     hp3State = 0.0f;
+    hp1Input = 0.0f;
+    hp2Input = 0.0f;
+    hp3Input = 0.0f;
     oversampler.reset();
 }
 

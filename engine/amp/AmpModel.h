@@ -29,6 +29,10 @@ struct AmpModel
     float hp2State = 0.0f;
     float biasEnvState = 0.0f;
     float hp3State = 0.0f;
+    // The high-passes' previous inputs; their states above hold their previous outputs.
+    float hp1Input = 0.0f;
+    float hp2Input = 0.0f;
+    float hp3Input = 0.0f;
 
     KneeShaper interstageShaper { 0.5466103f, 0.015173987f, 0.10580671f, 60.309025f, 22.092897f, -0.462865f };
     KneeShaper outputShaper { 0.51789117f, 0.28978568f, 8.648363f, 2.3056812f, 0.031532954f, 33.336773f };
@@ -78,13 +82,13 @@ struct AmpModel
     {
         return powerCurve.at (pushPullCrossover (j, shift, n, invN), powerCurveLow, powerCurveStep);
     }
-    float transformerStage (float w) { return transformerStage (w, hp3State); }
+    float transformerStage (float w) { return transformerStage (w, hp3Input, hp3State); }
 
     // The two chains with their state held by the caller, which keeps it in a register across a loop.
     float biasStage (float j, float& envelope) const { return biasShift.process (j, envelope); }
-    float transformerStage (float w, float& state) const
+    float transformerStage (float w, float& input, float& state) const
     {
-        return clampTo (highPass3.process (w, state), -ampOutputLimit, ampOutputLimit);
+        return clampTo (highPass3.process (w, input, state), -ampOutputLimit, ampOutputLimit);
     }
 };
 
@@ -93,7 +97,7 @@ inline float AmpModel::preampStage (float u)
     float y = inputCoupling.process (u, inputCouplingState);
     y = std::clamp (y, -ampInputLimit, ampInputLimit);
     const float p = preampCurve.at (y, preampCurveLow, preampCurveStep);
-    return highPass1.process (p, hp1State);
+    return highPass1.process (p, hp1Input, hp1State);
 }
 
 inline float AmpModel::interstageStage (float r)
@@ -101,7 +105,7 @@ inline float AmpModel::interstageStage (float r)
     float t = interstageCoupling.process (r, interstageState);
     t = std::clamp (t, -ampInterstageLimit, ampInterstageLimit);
     const float q = interstageShaper.shape (t);
-    return highPass2.process (q, hp2State);
+    return highPass2.process (q, hp2Input, hp2State);
 }
 
 inline float AmpModel::outputStage (float j, float n, float invN)

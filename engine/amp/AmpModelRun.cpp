@@ -43,6 +43,8 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     float wR[4 * maxRunFrames];
     float transformerL = left.hp3State;
     float transformerR = right.hp3State;
+    float transformerInputL = left.hp3Input;
+    float transformerInputR = right.hp3Input;
     for (int k = 0; k < count; ++k)
     {
         // The ages only change between host samples, so the crossover's division happens once here.
@@ -67,12 +69,14 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
         }
         for (int m = 0; m < 4; ++m)
         {
-            outL[i + m] = left.transformerStage (wL[i + m], transformerL);
-            outR[i + m] = right.transformerStage (wR[i + m], transformerR);
+            outL[i + m] = left.transformerStage (wL[i + m], transformerInputL, transformerL);
+            outR[i + m] = right.transformerStage (wR[i + m], transformerInputR, transformerR);
         }
     }
     left.hp3State = transformerL;
     right.hp3State = transformerR;
+    left.hp3Input = transformerInputL;
+    right.hp3Input = transformerInputR;
     for (int i = 0; i < 4 * count; i += 4)
     {
         if constexpr (wide)

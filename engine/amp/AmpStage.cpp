@@ -23,6 +23,15 @@ namespace
         return x - x == 0.0f ? bounded : 0.0f;
     }
 
+    // The stage's output is held at exactly zero below 2^-21 (-126 dBFS). After a loud passage the
+    // single-precision model's slowest poles (the input coupling's 0.15 Hz at rest, and the stages
+    // fed its large, slowly settling output) leave a rounding residue of -130 to -145 dBFS for
+    // seconds, where the double-precision equations fall below -150 dBFS within a second: without
+    // the floor the cabinet and everything after it would take that long to fall silent.
+    constexpr float silenceFloor = 0x1p-21f;
+
+    float aboveSilenceFloor (float y) { return std::fabs (y) < silenceFloor ? 0.0f : y; }
+
     // A NaN age reads as the lowest age rather than reaching the crossover.
     float clampedAge (float a)
     {
@@ -80,8 +89,8 @@ void runAmpChannelsRun (AmpChannel left, AmpChannel right, float* l, float* r, u
         const float* fade = modeFade + start;
         for (int k = 0; k < frames; ++k)
         {
-            outRunL[k] = outL[k] * ampOutputScale;
-            outRunR[k] = outR[k] * signR[k] * fade[k] * ampOutputScale;
+            outRunL[k] = aboveSilenceFloor (outL[k] * ampOutputScale);
+            outRunR[k] = aboveSilenceFloor (outR[k] * signR[k] * ampOutputScale) * fade[k];
         }
     }
 }

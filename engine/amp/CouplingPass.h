@@ -16,17 +16,21 @@ inline FloatLanes preampCurveOrClipper (FloatLanes y, const KneeShaper& shaper)
 {
     const IntLanes inputHalf { -1, -1, 0, 0 };
     const KneeShaper::Piece<FloatLanes> piece = shaper.pieceAt (y);
-    const FloatLanes from = inputHalf ? FloatLanes {} + preampCurveLow : piece.knee;
+    const FloatLanes from = inputHalf ? FloatLanes {} : piece.knee;
     const FloatLanes scale = inputHalf ? FloatLanes {} + 1.0f / preampCurveStep : piece.rate;
     const FloatLanes t = (y - from) * scale;
-    // y - preampCurveLow is never negative, so in the input lanes the magnitude is t itself.
+    // The input lanes count their position from the curve's row at zero, as preampCurve.at does; the
+    // tanh table is read by the magnitude, from its first row.
     constexpr float curveLast = static_cast<float> (ampCurvePoints - 1);
     constexpr float tanhLast = static_cast<float> (tanhTableSize - 1);
-    const FloatLanes q = magnitudeOf (t) * FloatLanes { 1.0f, 1.0f, tanhRowsPerUnit, tanhRowsPerUnit };
-    const FloatLanes p = smallerOf (q, FloatLanes { curveLast, curveLast, tanhLast, tanhLast });
-    const IntLanes i = truncated (p);
+    const float zeroRow = -preampCurveLow * (1.0f / preampCurveStep);
+    const FloatLanes origin { zeroRow, zeroRow, 0.0f, 0.0f };
+    const FloatLanes q = (inputHalf ? t : magnitudeOf (t)) * FloatLanes { 1.0f, 1.0f, tanhRowsPerUnit, tanhRowsPerUnit };
+    const FloatLanes p = smallerOf (largerOf (FloatLanes { -zeroRow, -zeroRow, 0.0f, 0.0f }, q),
+                                    FloatLanes { curveLast - zeroRow, curveLast - zeroRow, tanhLast, tanhLast });
+    const IntLanes i = truncated (p + origin);
     const RowsInLanes tables { { preampCurve.rows, preampCurve.rows, TanhTable, TanhTable } };
-    const FloatLanes r = readRow (tables, i, p - asFloat (i));
+    const FloatLanes r = readRow (tables, i, p - (asFloat (i) - origin));
     const FloatLanes clipped = piece.base - (t < 0.0f ? -r : r) * piece.span;
     return inputHalf ? r : clipped;
 }
@@ -81,12 +85,13 @@ __attribute__ ((always_inline)) inline void runCouplingsInLanes (AmpModel& left,
     FloatLanes couplingState { left.inputCouplingState, right.inputCouplingState, left.interstageState,
                                right.interstageState };
     FloatLanes highPassState { left.hp1State, right.hp1State, left.hp2State, right.hp2State };
+    FloatLanes highPassInput { left.hp1Input, right.hp1Input, left.hp2Input, right.hp2Input };
 
     for (int i = lag; i < count; ++i)
     {
         const FloatLanes x { uL[i], uR[i], r0L, r0R };
         const FloatLanes y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
-        const FloatLanes out = highPasses.process (preampCurveOrClipper (y, shaper), highPassState);
+        const FloatLanes out = highPasses.process (preampCurveOrClipper (y, shaper), highPassInput, highPassState);
         r0L = r1L;
         r0R = r1R;
         r1L = out[0];
@@ -102,6 +107,10 @@ __attribute__ ((always_inline)) inline void runCouplingsInLanes (AmpModel& left,
     right.hp1State = highPassState[1];
     left.hp2State = highPassState[2];
     right.hp2State = highPassState[3];
+    left.hp1Input = highPassInput[0];
+    right.hp1Input = highPassInput[1];
+    left.hp2Input = highPassInput[2];
+    right.hp2Input = highPassInput[3];
     // The last samples' interstage halves alone.
     emit (count - 2, left.interstageStage (r0L), right.interstageStage (r0R));
     emit (count - 1, left.interstageStage (r1L), right.interstageStage (r1R));

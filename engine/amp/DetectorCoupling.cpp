@@ -21,6 +21,7 @@ void DetectorCoupling::design (float cornerAHz, float cornerBHz, const DetectorC
     poleA = bilinearPole (cornerAHz, g);
     half = (bilinearPole (cornerBHz, g) - poleA) * 0.5f;
     poleMid = poleA + half;
+    distanceMid = 1.0f + poleMid;
     detector = &curve;
     // The detector's argument (y - offset) * gain, in rows of the tanh grid from the curve's first row.
     positionScale = curve.gain * tanhRowsPerUnit;

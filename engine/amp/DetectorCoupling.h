@@ -15,6 +15,7 @@ struct DetectorCouplingOf
     F poleA {};      // pole coefficient with the detector at -1
     F half {};       // half the way from poleA to the pole with the detector at +1
     F poleMid {};    // poleA + half, the pole with the detector at 0
+    F distanceMid {}; // 1 + poleMid: how far that pole sits from -1
     // The detector curve's row position for an output y is y * positionScale + positionOffset.
     F positionScale {};
     F positionOffset {};
@@ -28,9 +29,12 @@ struct DetectorCouplingOf
         const F p = smallerOf (largerOf (0.0f, y * positionScale + positionOffset), DetectorCurve::last);
         const auto i = truncated (p);
         const F e = readRow (detector, i, p - asFloat (i));
-        // state = -(k y + x) with k = poleMid + e * half, grouped so that only the last
-        // multiply-add waits for the table.
-        state = -(e * (half * y) + (poleMid * y + x));
+        // state = -(k y + x) with k = poleMid + e * half, which is state - (1 + k) y: taken so, the
+        // state moves by small terms of its own size, and whether the products are fused into the
+        // additions changes only their own rounding; -(k y + x) rounds -k y, nearly -y, against x,
+        // and fused, that rounding piled up into a rasping tail after loud passages. Grouped so
+        // that only the last multiply-add waits for the table.
+        state = (state - distanceMid * y) - e * (half * y);
         return y;
     }
 };
@@ -51,7 +55,8 @@ inline DetectorCouplingOf<FloatLanes> sideBySide (const DetectorCoupling& a, con
 {
     using Single = DetectorCouplingOf<float>;
     return { fieldAcross (&Single::poleA, a, b, c, d), fieldAcross (&Single::half, a, b, c, d),
-             fieldAcross (&Single::poleMid, a, b, c, d), fieldAcross (&Single::positionScale, a, b, c, d),
+             fieldAcross (&Single::poleMid, a, b, c, d), fieldAcross (&Single::distanceMid, a, b, c, d),
+             fieldAcross (&Single::positionScale, a, b, c, d),
              fieldAcross (&Single::positionOffset, a, b, c, d) };
 }
 

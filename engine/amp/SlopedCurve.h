@@ -6,8 +6,7 @@ namespace torvell
 {
 
 // A uniformly sampled curve kept as (value, step to the next value) rows, the last step 0, so a
-// read is one clamp of its position and one multiply-add, with no branch: bit for bit the value
-// that clamped linear interpolation of the plain table gives.
+// read is one clamp of its position and one multiply-add, with no branch.
 template <int count>
 struct SlopedCurve
 {
@@ -22,16 +21,20 @@ struct SlopedCurve
         }
     }
 
-    // The curve at x for a table starting at lo with the given step; ends held outside it. A NaN
-    // position fails both comparisons and reads as row 0. For a float or four lanes.
+    // The curve at x for a table starting at lo with the given step, lo a whole number of steps
+    // below zero; ends held outside it. A NaN position fails both comparisons and reads as row 0.
+    // For a float or lanes.
+    // The position is counted from the row at zero, not from the first row: x - lo would round a
+    // small x to the spacing of lo's floats (1.2e-7 for an end at -1), and a signal settling slowly
+    // towards zero would read the curve as a staircase, a train of small steps at the output.
     template <class F>
     TORVELL_LANES_FORM F at (F x, float lo, float step) const
     {
         constexpr float last = static_cast<float> (count - 1);
-        const F s = (x - lo) * (1.0f / step);
-        const F p = smallerOf (largerOf (0.0f, s), last);
-        const auto i = truncated (p);
-        return readRow (rows, i, p - asFloat (i));
+        const float zeroRow = -lo * (1.0f / step);
+        const F s = smallerOf (largerOf (-zeroRow, x * (1.0f / step)), last - zeroRow);
+        const auto i = truncated (s + zeroRow);
+        return readRow (rows, i, s - (asFloat (i) - zeroRow));
     }
 };
 

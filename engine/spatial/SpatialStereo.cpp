@@ -54,8 +54,9 @@ void SpatialStereo::reset()
     trigger = spatialBlock;
 
     // Zeros that shift this convolver's block boundaries against the cabinets' (reset at the same
-    // moment), so their heavy steps land on different samples. They add nothing to the output.
-    for (uint32_t i = 0; i < preRoll; ++i)
+    // moment) and against other instances' convolvers, so their heavy steps land on different
+    // samples. They add nothing to the output.
+    for (uint32_t i = 0; i < preRoll + schedulePhase; ++i)
         feed (0.0f);
 }
 

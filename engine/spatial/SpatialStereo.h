@@ -17,6 +17,7 @@ struct SpatialStereo
 {
     static constexpr uint32_t shortPartitions = 11;
     static constexpr uint32_t preRoll = 4;
+    uint32_t schedulePhase = 0; // zeros fed at each reset after the pre-roll: the instance's phase
     static constexpr double responseGain = 0.01;
 
     float history[2 * spatialBlock] {}; // previousBlock (first 32), then currentBlock

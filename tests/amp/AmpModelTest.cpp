@@ -46,14 +46,21 @@ class StepPairAgainstReference : public ::testing::TestWithParam<ReferenceCase>
 
 // Loads a model channel's states into the reference, so each step is compared from the same
 // starting point: single-precision rounding cannot then build up along the slow poles.
+// The model's high-passes keep their previous input and output; the reference's transposed form
+// keeps what the two leave for the next step.
+double transposedState (const ReferenceAmp::HighPass& f, float previousInput, float previousOutput)
+{
+    return -f.b0 * previousInput - f.a1 * previousOutput;
+}
+
 void syncStates (const AmpModel& m, ReferenceAmp& ref)
 {
     ref.input.state = m.inputCouplingState;
-    ref.hp1.state = m.hp1State;
+    ref.hp1.state = transposedState (ref.hp1, m.hp1Input, m.hp1State);
     ref.interstage.state = m.interstageState;
-    ref.hp2.state = m.hp2State;
+    ref.hp2.state = transposedState (ref.hp2, m.hp2Input, m.hp2State);
     ref.envState = m.biasEnvState;
-    ref.hp3.state = m.hp3State;
+    ref.hp3.state = transposedState (ref.hp3, m.hp3Input, m.hp3State);
 }
 
 // Largest departure of the model's output and new states from the reference's, for one step.
@@ -61,11 +68,11 @@ double stepError (const AmpModel& m, const ReferenceAmp& ref, float v, double re
 {
     const double pairs[][2] = { { v, refV },
                                 { m.inputCouplingState, ref.input.state },
-                                { m.hp1State, ref.hp1.state },
+                                { transposedState (ref.hp1, m.hp1Input, m.hp1State), ref.hp1.state },
                                 { m.interstageState, ref.interstage.state },
-                                { m.hp2State, ref.hp2.state },
+                                { transposedState (ref.hp2, m.hp2Input, m.hp2State), ref.hp2.state },
                                 { m.biasEnvState, ref.envState },
-                                { m.hp3State, ref.hp3.state } };
+                                { transposedState (ref.hp3, m.hp3Input, m.hp3State), ref.hp3.state } };
     double worst = 0.0;
     for (const auto& p : pairs)
         worst = std::max (worst, std::fabs (p[0] - p[1]) / (1.0 + std::fabs (p[1])));

@@ -1,10 +1,10 @@
+#include "AmpReference.h"
 #include "amp/AmpCurves.h"
 #include "amp/AmpModel.h"
 #include "amp/CouplingPass.h"
 #include "amp/EightLanes.h"
 #include "amp/FastTanh.h"
 #include "amp/Lanes.h"
-#include "LookupCurve.h"
 #include "amp/PushPullCrossover.h"
 #include "isa/InstructionSet.h"
 
@@ -84,25 +84,53 @@ TEST (Lanes, StatelessPartsGiveWhatTheFloatFormGives)
     expectLanesMatchFloats (power, power, "crossover and power curve");
 }
 
+// The sloped curves read the plain tables: their lanes give what their float form gives, bit for
+// bit, and the float form gives the double-precision reading to within the rounding of a position.
+// Near zero the reading stays proportional to the argument down to the smallest ones: a position
+// counted from the table's first row would round a small argument to the spacing of the floats
+// near the grid's end (1.2e-7 for an end at -1) and read a staircase, which a signal settling
+// towards zero turns into a train of pulses at the output.
 TEST (Lanes, CurvesReadAsThePlainTables)
 {
     const struct
     {
+        const char* name;
         const SlopedCurve<ampCurvePoints>& sloped;
         const float* plain;
         float low;
         float step;
-    } curves[] = { { preampCurve, PreampCurve, preampCurveLow, preampCurveStep },
-                   { powerCurve, PowerCurve, powerCurveLow, powerCurveStep } };
+        double high;
+    } curves[] = { { "preamplifier", preampCurve, PreampCurve, preampCurveLow, preampCurveStep, 1.0 },
+                   { "power", powerCurve, PowerCurve, powerCurveLow, powerCurveStep, 0.15 } };
     for (const auto& c : curves)
     {
-        expectLanesMatchFloats ([&] (auto x) { return c.sloped.at (x, c.low, c.step); },
-                                [&] (float x) { return lookupCurve (x, c.low, c.step, c.plain, ampCurvePoints); },
-                                "curve");
+        const auto read = [&] (auto x) { return c.sloped.at (x, c.low, c.step); };
+        expectLanesMatchFloats (read, read, c.name);
         // Scaled into the power curve's narrower range as well.
-        expectLanesMatchFloats ([&] (auto x) { return c.sloped.at (x * 0.02f, c.low, c.step); },
-                                [&] (float x) { return lookupCurve (x * 0.02f, c.low, c.step, c.plain, ampCurvePoints); },
-                                "curve, narrow");
+        const auto readNarrow = [&] (auto x) { return c.sloped.at (x * 0.02f, c.low, c.step); };
+        expectLanesMatchFloats (readNarrow, readNarrow, c.name);
+
+        for (float x : sweep())
+        {
+            if (std::isnan (x))
+                continue;
+            for (float v : { x, x * 0.02f })
+                ASSERT_NEAR (read (v), ReferenceAmp::curve (v, c.low, c.high, c.plain), 2.5e-7) << c.name << " at " << v;
+        }
+        EXPECT_EQ (read (std::numeric_limits<float>::quiet_NaN()), c.plain[0]) << c.name;
+
+        // Within a step of zero the plain reading is the argument times the slope of the cell it
+        // falls in; at the smallest arguments the reading may take the neighbouring cell's slope,
+        // which differs by the curvature over one step (0.13 % on the preamplifier curve).
+        const int zeroRow = ampCurvePoints / 2;
+        ASSERT_EQ (c.plain[zeroRow], 0.0f) << c.name;
+        for (double m = 1.0e-30; m < 0.5 * c.step; m *= 1.7)
+            for (float x : { static_cast<float> (m), static_cast<float> (-m) })
+            {
+                const double cellSlope = (x > 0.0f ? c.plain[zeroRow + 1] : -c.plain[zeroRow - 1]) / double (c.step);
+                const double expected = x * cellSlope;
+                ASSERT_NEAR (read (x), expected, 2.0e-3 * std::fabs (expected)) << c.name << " at " << x;
+            }
     }
 }
 

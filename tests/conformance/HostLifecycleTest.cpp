@@ -1,6 +1,9 @@
 #include "Streaming.h"
 #include "TailLength.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace conformance
 {
 namespace
@@ -64,8 +67,21 @@ Recording run (HostedPlugin& plugin, double rate)
     return recordNoise (plugin, rate, static_cast<std::int64_t> (0.05 * rate), 512, 11);
 }
 
+// The largest difference between two recordings of the same length.
+float largestDifference (const Recording& a, const Recording& b)
+{
+    float largest = 0.0f;
+    for (size_t ch = 0; ch < a.size(); ++ch)
+        for (size_t i = 0; i < a[ch].size(); ++i)
+            largest = std::max (largest, std::fabs (a[ch][i] - b[ch][i]));
+    return largest;
+}
+
 // Each preparation starts a clean chain at the new rate: after processing, releasing and
-// re-preparing, the output is that of a new instance at that rate, bit for bit.
+// re-preparing, the output is that of a new instance at that rate. The two engine instances are
+// alive together, so their spatial stereo runs its schedule at different phases, which rounds its
+// sums differently (see SchedulePhase.h): the outputs agree to a unit or two in the last place,
+// where anything left over from before the preparation would stand far out.
 TEST (Preparation, ReleaseAndReprepareAtAnotherRateStartsAFreshChain)
 {
     HostedPlugin plugin (44100.0, 512);
@@ -77,7 +93,9 @@ TEST (Preparation, ReleaseAndReprepareAtAnotherRateStartsAFreshChain)
 
         HostedPlugin fresh (rate, 512);
         applyTestSettings (fresh);
-        EXPECT_EQ (reprepared, run (fresh, rate)) << "at " << rate;
+        const auto freshOutput = run (fresh, rate);
+        ASSERT_EQ (reprepared[0].size(), freshOutput[0].size()) << "at " << rate;
+        EXPECT_LT (largestDifference (reprepared, freshOutput), 1.0e-6f) << "at " << rate;
     }
 }
 

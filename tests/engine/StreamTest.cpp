@@ -109,11 +109,16 @@ TEST_P (BlockSizeIndependence, OutputEqualsOneFrameAtATime)
         h.control (portOutputStageAge) = 0.6f;
     };
 
-    test::EngineHarness reference, cut;
-    configure (reference);
-    configure (cut);
+    // One instance after the other, so that both take the same slot and run their convolution
+    // schedules at the same phase (see SchedulePhase.h).
     std::vector<float> refL, refR, cutL, cutR;
-    reference.runStream (inL, inR, 1, refL, refR);
+    {
+        test::EngineHarness reference;
+        configure (reference);
+        reference.runStream (inL, inR, 1, refL, refR);
+    }
+    test::EngineHarness cut;
+    configure (cut);
     cut.runStream (inL, inR, GetParam(), cutL, cutR);
     for (size_t i = 0; i < frames; ++i)
     {
