@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/EightLanes.h"
+#include "amp/TableRows.h"
 
 namespace torvell
 {
@@ -25,7 +25,7 @@ struct SlopedCurve
     // The curve at x for a table starting at lo with the given step; ends held outside it. A NaN
     // position fails both comparisons and reads as row 0. For a float or four lanes.
     template <class F>
-    TORVELL_LANES_FORM F at (F x, float lo, float step) const
+    TORVELL_FORCE_INLINE inline F at (F x, float lo, float step) const
     {
         constexpr float last = static_cast<float> (count - 1);
         const F s = (x - lo) * (1.0f / step);

@@ -1,4 +1,4 @@
-#include "booster/BoosterModelRun.h"
+#include "booster/BoosterModelKernels.h"
 
 #include "RunLength.h"
 
@@ -8,8 +8,7 @@ namespace torvell
 namespace
 {
 
-// The same source is built once per instruction set below.
-inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, TransistorStage& right,
+TORVELL_KERNEL_ENTRY void runPair (TransistorStage& left, TransistorStage& right,
                                                      const float* wetL, const float* wetR, float* yL,
                                                      float* yR, int count, int voicing)
 {
@@ -21,11 +20,11 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
     // Both channels' circuits in the two lanes of one register; the coefficients are the same
     // for both, so only the states are per lane. The inputs are paired and the outputs split in
     // passes of their own, which the compiler vectorises, so the model's loop moves whole pairs.
-    DoublePair u[4 * maxRunFrames];
-    FloatPair r[4 * maxRunFrames];
+    Double2 u[4 * maxRunFrames];
+    Float2 r[4 * maxRunFrames];
     for (int i = 0; i < 4 * count; ++i)
-        u[i] = toDouble (FloatPair { qL[i], qR[i] });
-    TransistorState<DoublePair> s = paired (left, right);
+        u[i] = toDouble (Float2 { qL[i], qR[i] });
+    TransistorState<Double2> s = paired (left, right);
     for (int i = 0; i < 4 * count; ++i)
         r[i] = TransistorStage::outputOf (left.advance (s, u[i], voicing));
     static_cast<TransistorState<double>&> (left) = laneOf (s, 0);
@@ -38,7 +37,7 @@ inline __attribute__ ((always_inline)) void runPair (TransistorStage& left, Tran
     Oversampler4x::downsampleRunPair (left.oversampler, right.oversampler, rL, rR, yL, yR, count);
 }
 
-inline __attribute__ ((always_inline)) void runSingle (TransistorStage& stage, const float* wet, float* y,
+TORVELL_KERNEL_ENTRY void runSingle (TransistorStage& stage, const float* wet, float* y,
                                                        int count, int voicing)
 {
     float q[4 * maxRunFrames];
@@ -52,40 +51,8 @@ inline __attribute__ ((always_inline)) void runSingle (TransistorStage& stage, c
     stage.oversampler.downsampleRun (r, y, count);
 }
 
-void runPairBaseline (TransistorStage& left, TransistorStage& right, const float* wetL, const float* wetR,
-                      float* yL, float* yR, int count, int voicing)
-{
-    runPair (left, right, wetL, wetR, yL, yR, count, voicing);
-}
-
-void runSingleBaseline (TransistorStage& stage, const float* wet, float* y, int count, int voicing)
-{
-    runSingle (stage, wet, y, count, voicing);
-}
-
-#if TORVELL_HAS_AVX2_PATH
-TORVELL_AVX2_FMA void runPairAvx2Fma (TransistorStage& left, TransistorStage& right, const float* wetL,
-                                      const float* wetR, float* yL, float* yR, int count, int voicing)
-{
-    runPair (left, right, wetL, wetR, yL, yR, count, voicing);
-}
-
-TORVELL_AVX2_FMA void runSingleAvx2Fma (TransistorStage& stage, const float* wet, float* y, int count, int voicing)
-{
-    runSingle (stage, wet, y, count, voicing);
-}
-#endif
-
 } // namespace
 
-BoosterModelLoops boosterModelLoopsFor (InstructionSet set)
-{
-#if TORVELL_HAS_AVX2_PATH
-    if (set == InstructionSet::avx2Fma)
-        return { runPairAvx2Fma, runSingleAvx2Fma };
-#endif
-    (void) set;
-    return { runPairBaseline, runSingleBaseline };
-}
+TORVELL_KERNEL_TABLE (BoosterModelKernels) = { runPair, runSingle };
 
 } // namespace torvell
