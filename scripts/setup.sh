@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need. Quick when all are present.
-# With --windows, also the MinGW-w64 cross compiler and wine for the Windows module.
+# With --windows, also the MinGW-w64 cross compiler and wine for the Windows module; with
+# --aarch64, the 64-bit ARM cross compiler and the user-mode emulator its suites run under.
 set -euo pipefail
 
 packages=(
@@ -16,12 +17,18 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libcurl4-openssl-dev
 )
-if [ "${1:-}" = "--windows" ]; then
-    packages+=(
-        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-        mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
-    )
-fi
+for option in "$@"; do
+    case "$option" in
+        --windows)
+            packages+=(
+                g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
+            )
+            ;;
+        --aarch64) packages+=(g++-aarch64-linux-gnu gcc-aarch64-linux-gnu qemu-user) ;;
+        *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

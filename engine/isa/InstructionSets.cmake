@@ -6,6 +6,12 @@ set(TORVELL_KERNEL_OPTIONS_baseline "")
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
     list(APPEND TORVELL_KERNEL_SETS avx2Fma)
     set(TORVELL_KERNEL_OPTIONS_avx2Fma -mavx2 -mfma)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    # Every 64-bit ARM processor fuses multiply-adds, and GCC would fuse them wherever it can, in
+    # each loop differently: a frame processed alone and the same frame in a run would then differ
+    # in their last bits, and the output would depend on the block size. Unfused, each operation
+    # rounds as on the x86 baseline path.
+    add_compile_options(-ffp-contract=off)
 endif()
 
 # Moves the kernel sources out of a list of sources into a variable of their own.
