@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +30,12 @@ std::string manifestBinary()
 {
     std::ifstream in (bundle + "/manifest.ttl");
     const std::string text ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
-    std::smatch m;
-    return std::regex_search (text, m, std::regex (R"(lv2:binary\s*<([^>]+)>)")) ? m[1].str() : "";
+    const size_t binary = text.find ("lv2:binary");
+    const size_t from = text.find ('<', binary);
+    const size_t to = text.find ('>', from);
+    if (binary == std::string::npos || from == std::string::npos || to == std::string::npos)
+        return "";
+    return text.substr (from + 1, to - from - 1);
 }
 
 struct Module

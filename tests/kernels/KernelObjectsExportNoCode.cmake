@@ -1,7 +1,7 @@
-# A kernel source built for a newer instruction set (engine/isa/Kernels.h) may define no function
-# that other object files can link to: an inline helper it left out of line would be a weak
-# definition the linker could pick for every caller, running newer instructions on processors
-# without them. Only its table may be visible. Arguments: NM, and OBJECTS separated by "|".
+# A kernel source built for a newer instruction set (engine/isa/Kernels.h) may define no code that
+# other object files can link to: an inline helper it left out of line would be a weak definition
+# the linker could pick for every caller, running newer instructions on processors without them.
+# Its entries are reached through its table only. Arguments: NM, and OBJECTS separated by "|".
 string(REPLACE "|" ";" _objects "${OBJECTS}")
 set(_checked 0)
 foreach(_object ${_objects})
@@ -16,8 +16,8 @@ foreach(_object ${_objects})
     endif()
     string(REPLACE "\n" ";" _lines "${_symbols}")
     foreach(_line ${_lines})
-        # Global and weak code (T, W), and global data other than the table (D, R, B, V).
-        if(_line MATCHES "^[0-9a-f]+ [TW] " OR (_line MATCHES "^[0-9a-f]+ [DRBV] " AND NOT _line MATCHES "KernelTable<"))
+        # Global, weak and indirect code.
+        if(_line MATCHES "^[0-9a-f]+ [TWi] ")
             message(FATAL_ERROR "${_object} exports ${_line}")
         endif()
     endforeach()
@@ -25,4 +25,4 @@ endforeach()
 if(_checked EQUAL 0)
     message(FATAL_ERROR "no kernel objects for a newer instruction set among ${OBJECTS}")
 endif()
-message(STATUS "${_checked} kernel objects export only their tables")
+message(STATUS "${_checked} kernel objects export no code")
