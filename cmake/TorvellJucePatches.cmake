@@ -91,8 +91,13 @@ function(torvell_patch_juce_module_file module relative expected replacement)
 endfunction()
 
 # Builds the module's mirror (extra: "name=file" pairs of our own files to link into it) and makes
-# every target that uses the module compile it from there.
+# every target that uses the module compile it from there; TARGETS names the targets that compile
+# the module's sources when they are not the module's own (the plug-in client's wrapper targets).
 function(torvell_mirror_juce_module module)
+    cmake_parse_arguments(PARSE_ARGV 1 _mirror "" "" "TARGETS")
+    if(NOT _mirror_TARGETS)
+        set(_mirror_TARGETS ${module})
+    endif()
     set(source "${JUCE_MODULES_DIR}/${module}")
     set(mirror "${TORVELL_JUCE_MIRROR_DIR}/${module}")
     file(GLOB_RECURSE files LIST_DIRECTORIES FALSE RELATIVE "${source}" "${source}/*")
@@ -106,16 +111,18 @@ function(torvell_mirror_juce_module module)
             torvell_link_into_mirror("${source}/${relative}" "${copy}")
         endif()
     endforeach()
-    foreach(pair IN LISTS ARGN)
+    foreach(pair IN LISTS _mirror_UNPARSED_ARGUMENTS)
         string(REPLACE "=" ";" pair "${pair}")
         list(GET pair 0 name)
         list(GET pair 1 file)
         torvell_link_into_mirror("${file}" "${mirror}/${name}")
     endforeach()
 
-    get_target_property(sources ${module} INTERFACE_SOURCES)
-    string(REPLACE "${source}/" "${mirror}/" sources "${sources}")
-    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")
+    foreach(target IN LISTS _mirror_TARGETS)
+        get_target_property(sources ${target} INTERFACE_SOURCES)
+        string(REPLACE "${source}/" "${mirror}/" sources "${sources}")
+        set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
+    endforeach()
 endfunction()
 
 function(torvell_link_into_mirror target link)
@@ -202,3 +209,30 @@ torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
 
 torvell_mirror_juce_module(juce_gui_basics
     "native/torvell_LinuxWindowImages.h=${PROJECT_SOURCE_DIR}/shell/juce_patches/LinuxWindowImages.h")
+
+# ---- VST3 client: the parameter-change mark without thread-local storage ------------------------
+# The client marks a thread with a `thread_local` flag while it applies a host's parameter change.
+# MinGW emulates thread-locals (`__emutls_get_address`) and allocates each thread's copy on its
+# first touch, which for a new audio thread is inside processing; ELF's initial-exec model
+# (torvell_use_juce_realtime_fixes) has no Windows counterpart. The flag becomes a fixed table of
+# thread ids (shell/juce_patches/ThreadMarks.h, which also carries the setter).
+torvell_patch_juce_module_file(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp
+    "class InParameterChangedCallbackSetter
+{
+public:
+    explicit InParameterChangedCallbackSetter (bool& ref)
+        : inner ([&]() -> auto& { jassert (! ref); return ref; }(), true, false) {}
+
+private:
+    ScopedValueSetter<bool> inner;
+};"
+    "#include \"../torvell_ThreadMarks.h\"")
+torvell_patch_juce_module_file(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp
+    "static thread_local bool inParameterChangedCallback = false;"
+    "static TorvellThreadMarks inParameterChangedCallback;")
+if(TARGET juce_audio_plugin_client_VST3)
+    torvell_mirror_juce_module(juce_audio_plugin_client
+        "torvell_ThreadMarks.h=${PROJECT_SOURCE_DIR}/shell/juce_patches/ThreadMarks.h"
+        TARGETS juce_audio_plugin_client_VST3)
+endif()
+# ---- end of the VST3 client's parameter-change mark ---------------------------------------------

@@ -1,5 +1,6 @@
 #include "Engine.h"
 #include "EngineInstance.h"
+#include "isa/FloatingPointModes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -81,10 +82,14 @@ void activate (LV2_Handle h)
         activateInstance (*asInstance (h));
 }
 
+// Hosts call with whatever floating-point modes they keep; the engine flushes subnormals for its
+// own work (a decaying tail would otherwise leave them in every stage) and hands the modes back.
 void run (LV2_Handle h, uint32_t n)
 {
-    if (h != nullptr)
-        runInstance (*asInstance (h), n);
+    if (h == nullptr)
+        return;
+    const FlushSubnormalsScope flushing;
+    runInstance (*asInstance (h), n);
 }
 
 void deactivate (LV2_Handle) {}

@@ -51,7 +51,7 @@ const char* settingName (ChainSetting s)
 }
 
 EngineRig::EngineRig (ChainSetting setting)
-    : input (makeGuitarSignal (signalFrames, rate)), outLeft (maxBlock), outRight (maxBlock)
+    : input (makeGuitarSignal (signalFrames, rate)), silence (maxBlock, 0.0f), outLeft (maxBlock), outRight (maxBlock)
 {
     const LV2_Descriptor* d = engineDescriptor();
     instance = d->instantiate (d, rate, nullptr, nullptr);
@@ -77,13 +77,21 @@ void EngineRig::runBlock (uint32_t n)
 {
     if (position + n > signalFrames)
         position = 0;
+    runFrom (input.left.data() + position, input.right.data() + position, n);
+    position += n;
+}
+
+void EngineRig::runSilentBlock (uint32_t n) { runFrom (silence.data(), silence.data(), n); }
+
+void EngineRig::runFrom (const float* left, const float* right, uint32_t n)
+{
     const LV2_Descriptor* d = engineDescriptor();
-    d->connect_port (instance, portInL, input.left.data() + position);
-    d->connect_port (instance, portInR, input.right.data() + position);
+    // The engine only reads its input ports.
+    d->connect_port (instance, portInL, const_cast<float*> (left));
+    d->connect_port (instance, portInR, const_cast<float*> (right));
     d->connect_port (instance, portOutL, outLeft.data());
     d->connect_port (instance, portOutR, outRight.data());
     d->run (instance, n);
-    position += n;
 }
 
 void EngineRig::settle()

@@ -38,6 +38,9 @@ public:
     // Processes the next n (<= maxBlock) frames of the signal.
     void runBlock (uint32_t n);
 
+    // Processes n (<= maxBlock) frames of silence.
+    void runSilentBlock (uint32_t n);
+
     // Runs long enough for every ramp, fade and deferred increase of the setting to finish.
     void settle();
 
@@ -45,9 +48,12 @@ public:
     LV2_Handle handle() const { return instance; }
 
 private:
+    void runFrom (const float* left, const float* right, uint32_t n);
+
     LV2_Handle instance = nullptr;
     std::array<float, portCount> controls {};
     StereoSignal input;
+    std::vector<float> silence;
     std::vector<float> outLeft;
     std::vector<float> outRight;
     size_t position = 0;

@@ -1,7 +1,5 @@
 #include "AudioThreadGuard.h"
 
-#include <atomic>
-
 #if TORVELL_AUDIO_THREAD_HOOKS
 #include <execinfo.h>
 #endif
@@ -10,10 +8,6 @@ namespace conformance
 {
 namespace
 {
-
-constexpr std::size_t keptCalls = 64;
-GuardedCall kept[keptCalls];
-std::atomic<std::size_t> seen { 0 };
 
 thread_local int audioThreadDepth = 0;
 
@@ -34,12 +28,6 @@ AudioThreadScope::~AudioThreadScope() { --audioThreadDepth; }
 
 bool audioThreadHooksInstalled() { return TORVELL_AUDIO_THREAD_HOOKS != 0; }
 
-GuardedCalls takeGuardedCalls()
-{
-    const std::size_t n = seen.exchange (0);
-    return { n, std::vector<GuardedCall> (kept, kept + (n < keptCalls ? n : keptCalls)) };
-}
-
 namespace detail
 {
 
@@ -50,15 +38,14 @@ namespace detail
     if (audioThreadDepth == 0 || insideHook)
         return;
     insideHook = true;
-    const std::size_t index = seen.fetch_add (1);
-    if (index < keptCalls)
+    if (auto* call = countGuardedCall())
     {
         void* frames[50];
         const int depth = backtrace (frames, 50) - 2;
-        kept[index].kind = kind;
-        kept[index].depth = depth > 0 ? depth : 0;
-        for (int i = 0; i < kept[index].depth; ++i)
-            kept[index].frames[i] = frames[i + 2];
+        call->kind = kind;
+        call->depth = depth > 0 ? depth : 0;
+        for (int i = 0; i < call->depth; ++i)
+            call->frames[i] = frames[i + 2];
     }
     insideHook = false;
 #else

@@ -70,6 +70,9 @@ namespace detail
 {
 // Called first by every replaced function; records the call if this thread is marked.
 void noteGuardedCall (CallKind kind);
+
+// Counts one call and returns the record to fill with its stack, or null once the kept ones are full.
+GuardedCall* countGuardedCall();
 } // namespace detail
 
 } // namespace conformance

@@ -1,16 +1,21 @@
 # Configures a throw-away project whose JUCE modules folder holds one patched file that already
 # differs from Debian's (as after a JUCE update), the others as Debian ships them, and checks that
 # the patches stop the configuration with a message naming that file. One case per patched file:
-# a header reached through the include folder and a source compiled from the module's mirror.
+# a header reached through the include folder and sources compiled from the modules' mirrors.
 # Run with -P; needs JUCE_MODULES_DIR, TORVELL_CMAKE_DIR and WORK_DIR.
 set(patched_files
     juce_audio_processors/format_types/juce_VST3Common.h
-    juce_gui_basics/native/juce_linux_Windowing.cpp)
+    juce_gui_basics/native/juce_linux_Windowing.cpp
+    juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
 # For each file, in the same order: a passage a patch rewrites, and what a newer JUCE might hold.
-set(passages "const auto mapping = map[busIndex]" "static int numAlwaysOnTopPeers = 0")
-set(changed "const auto& mapping = map[busIndex]" "static int numAlwaysOnTopPeers = 1")
+set(passages "const auto mapping = map[busIndex]" "static int numAlwaysOnTopPeers = 0"
+    "static thread_local bool inParameterChangedCallback = false")
+set(changed "const auto& mapping = map[busIndex]" "static int numAlwaysOnTopPeers = 1"
+    "static thread_local bool inParameterChangedCallback {}")
 
-foreach(index RANGE 1)
+list(LENGTH patched_files count)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
     list(GET patched_files ${index} file)
     list(GET passages ${index} passage)
     list(GET changed ${index} replacement)

@@ -1,5 +1,6 @@
 #include "AudioThreadGuard.h"
 #include "CallAudit.h"
+#include "Lv2Module.h"
 #include "TestSignals.h"
 
 #include "Ports.h"
@@ -28,28 +29,6 @@ const std::pair<Port, float> lv2Changes[] = {
     { portSpeakerOn, 1 },     { portEnabled, 0 },       { portSpeakerVoiceR, 7 }, { portEnabled, 1 },
     { portAc30On, 0 },        { portSpatialStereo, 1 }, { portAc30On, 1 },       { portEqPosition, 3 },
     { portBoosterOn, 0 },     { portOutputDb, -10 },    { portBoosterOn, 1 },    { portReset, 1 },
-};
-
-// The built LV2 bundle's binary, loaded as an LV2 host loads it.
-class Lv2Module
-{
-public:
-    Lv2Module() : library (dlopen (TORVELL_LV2_PATH "/torvell.so", RTLD_NOW | RTLD_LOCAL))
-    {
-        if (library != nullptr)
-            if (auto* entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor")))
-                descriptor = entry (0);
-    }
-    ~Lv2Module()
-    {
-        if (library != nullptr)
-            dlclose (library);
-    }
-    Lv2Module (const Lv2Module&) = delete;
-    Lv2Module& operator= (const Lv2Module&) = delete;
-
-    void* library;
-    const LV2_Descriptor* descriptor = nullptr;
 };
 
 // The hooks see calls made inside the LV2 module: instantiating allocates the engine's record.

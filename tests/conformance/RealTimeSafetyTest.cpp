@@ -3,7 +3,9 @@
 #include "Streaming.h"
 #include "EditorDisplay.h"
 
+#if ! defined(_WIN32)
 #include <sys/mman.h>
+#endif
 
 #include <atomic>
 #include <condition_variable>
@@ -78,8 +80,12 @@ TEST_F (RealTimeSafety, HooksCatchCallsMadeInsideThePluginModule)
     audit.collect();
     EXPECT_GT (state.getSize(), 8u);
     EXPECT_GT (audit.count (Origin::plugin, CallKind::allocation), 1u) << audit.report();
+#if ! defined(_WIN32) // locks are judged by the function that takes them, which needs symbols
     EXPECT_GT (audit.count (Origin::plugin, CallKind::lock), 0u) << audit.report();
+#endif
 }
+
+#if ! defined(_WIN32) // the Windows audit proves its own forwards in tests/windows
 
 // Every kind of forbidden call is seen when made through the C++ library, as a module would.
 struct ForbiddenCall
@@ -117,6 +123,7 @@ TEST_F (RealTimeSafety, HooksSeeEveryKindOfForbiddenCall)
         EXPECT_GT (audit.count (Origin::host, call.kind), 0u) << describe (call.kind) << "\n" << audit.report();
     }
 }
+#endif
 
 // Runs the blocks on a thread made for the purpose, so that whatever the module sets up on a
 // thread's first call is counted too, with settings changing between blocks as a host's
