@@ -1,4 +1,4 @@
-#include "isa/FlushToZero.h"
+#include "isa/FloatingPointModes.h"
 #include "isa/InstructionSet.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ int main (int argc, char** argv)
     }
     argc = kept;
 
-    torvell::flushSubnormalsToZero();
+    torvell::writeFloatingPointControl (torvell::readFloatingPointControl() | torvell::flushSubnormalsBits);
     benchmark::AddCustomContext ("torvell_build_type", TORVELL_BENCH_BUILD_TYPE);
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
