@@ -17,9 +17,8 @@ namespace
 // the AVX2 build eight lanes wide, both channels at once.
 constexpr bool wide = kernelSet == InstructionSet::avx2Fma;
 
-TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const float* xL,
-                                                       const float* xR, const float* ageL, const float* ageR,
-                                                       float* yL, float* yR, int count)
+TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const float* xL, const float* xR,
+                                     const float* ageL, const float* ageR, float* yL, float* yR, int count)
 {
     float upL[4 * maxRunFrames];
     float upR[4 * maxRunFrames];
@@ -54,8 +53,8 @@ TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const floa
         if constexpr (wide)
         {
             const Float8 w = left.powerStage (lanesAt (midL + i, midR + i), lanesAt (shiftL + i, shiftR + i),
-                                                  joined (Float4 {} + slopeL, Float4 {} + slopeR),
-                                                  joined (Float4 {} + inverseL, Float4 {} + inverseR));
+                                              joined (Float4 {} + slopeL, Float4 {} + slopeR),
+                                              joined (Float4 {} + inverseL, Float4 {} + inverseR));
             storeLanes (wL + i, wR + i, w);
         }
         else

@@ -9,8 +9,8 @@ namespace
 {
 
 TORVELL_KERNEL_ENTRY void runPair (TransistorStage& left, TransistorStage& right,
-                                                     const float* wetL, const float* wetR, float* yL,
-                                                     float* yR, int count, int voicing)
+                                   const float* wetL, const float* wetR, float* yL,
+                                   float* yR, int count, int voicing)
 {
     float qL[4 * maxRunFrames];
     float qR[4 * maxRunFrames];
@@ -38,7 +38,7 @@ TORVELL_KERNEL_ENTRY void runPair (TransistorStage& left, TransistorStage& right
 }
 
 TORVELL_KERNEL_ENTRY void runSingle (TransistorStage& stage, const float* wet, float* y,
-                                                       int count, int voicing)
+                                     int count, int voicing)
 {
     float q[4 * maxRunFrames];
     float r[4 * maxRunFrames];

@@ -14,7 +14,7 @@ namespace
 using namespace foldedfft::passes;
 
 TORVELL_KERNEL_ENTRY void foldAndTwist (uint32_t n, const float* __restrict twistCos, const float* __restrict twistSin,
-                                         const float* __restrict frame, float* __restrict re, float* __restrict im)
+                                        const float* __restrict frame, float* __restrict re, float* __restrict im)
 {
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -26,16 +26,16 @@ TORVELL_KERNEL_ENTRY void foldAndTwist (uint32_t n, const float* __restrict twis
 }
 
 TORVELL_KERNEL_ENTRY void untwistSecondHalf (uint32_t n, const float* __restrict twistCos,
-                                            const float* __restrict twistSin, const float* __restrict re,
-                                            const float* __restrict im, float* __restrict out)
+                                             const float* __restrict twistSin, const float* __restrict re,
+                                             const float* __restrict im, float* __restrict out)
 {
     for (uint32_t i = 0; i < n; ++i)
         out[i] = twistCos[i] * im[i] - twistSin[i] * re[i];
 }
 
 TORVELL_KERNEL_ENTRY void untwistBothHalves (uint32_t n, const float* __restrict twistCos,
-                                            const float* __restrict twistSin, const float* __restrict re,
-                                            const float* __restrict im, float* __restrict out)
+                                             const float* __restrict twistSin, const float* __restrict re,
+                                             const float* __restrict im, float* __restrict out)
 {
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -121,7 +121,7 @@ TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* t
 // is `bins` real parts followed by `bins` imaginary parts. The bins go in chunks whose sums stay in
 // registers over all the partitions; each bin adds its products in partition order.
 TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t count, const float* const* x, const float* const* h,
-                                          float* __restrict accRe, float* __restrict accIm, bool accumulate)
+                                         float* __restrict accRe, float* __restrict accIm, bool accumulate)
 {
     constexpr uint32_t chunk = 16;
     uint32_t k0 = 0;
