@@ -4,9 +4,12 @@ function(torvell_warnings target)
         -Wall -Wextra -Wpedantic -Wshadow -Wfloat-conversion -Wnon-virtual-dtor -Werror)
 endfunction()
 
-# Same, but tolerant of the conversions that JUCE-facing code cannot avoid.
+# Code built on JUCE's classes: strict too, but without the pedantic and conversion checks that
+# the framework's own idioms trip. Sources compiled inside a JUCE target take the list itself
+# (COMPILE_OPTIONS "${TORVELL_JUCE_WARNINGS}"), so the framework's module sources keep their defaults.
+set(TORVELL_JUCE_WARNINGS -Wall -Wextra -Werror -Wshadow)
 function(torvell_warnings_juce target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE ${TORVELL_JUCE_WARNINGS})
 endfunction()
 
 # One static library per engine folder: every .cpp in it, public headers found from engine/; the

@@ -20,6 +20,22 @@ constexpr std::array<float, 6> columnCentres { 118.0f, 355.0f, 592.5f, 829.5f, 1
 
 constexpr std::array<const char*, rowCount> rowCaptions { "BOOSTER", "AMP", "EQ", "SPEAKER" };
 
+// The window opens at three quarters of the design and may be sized from half to five quarters.
+constexpr int initialWidth = designWidth * 3 / 4;
+constexpr int initialHeight = designHeight * 3 / 4;
+constexpr int minimumWidth = designWidth / 2;
+constexpr int minimumHeight = designHeight / 2;
+constexpr int maximumWidth = designWidth * 5 / 4;
+constexpr int maximumHeight = designHeight * 5 / 4;
+
+// The lettering the window paints itself; the controls' captions are in their sprites.
+constexpr const char* versionText = "VST 1.1";
+constexpr float versionFontHeight = 13.0f;
+constexpr float rowCaptionFontHeight = 12.0f;
+constexpr const char* powerOnText = "POWER ON";
+constexpr const char* powerOffText = "POWER OFF";
+constexpr float boldTextFontHeight = 14.0f; // the power button and the knobs' value readouts
+
 // Film-strip geometry shared by every knob and toggle sprite.
 constexpr int knobFrameCount = 101;
 constexpr int knobFrameSize = 133;

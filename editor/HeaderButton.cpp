@@ -1,3 +1,4 @@
+#include "EditorLayout.h"
 #include "EditorPalette.h"
 #include "OskaroPluginEditor.h"
 
@@ -15,7 +16,7 @@ HeaderButton::~HeaderButton() = default;
 juce::String HeaderButton::displayedText() const
 {
     if (powerSwitch)
-        return getToggleState() ? "POWER ON" : "POWER OFF";
+        return getToggleState() ? EditorLayout::powerOnText : EditorLayout::powerOffText;
     return getButtonText();
 }
 
@@ -42,6 +43,6 @@ void HeaderButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDo
     g.drawRoundedRectangle (area, 5.0f, 1.2f);
 
     g.setColour (juce::Colour (EditorPalette::textColour));
-    g.setFont (juce::Font (14.0f, juce::Font::bold));
+    g.setFont (juce::Font (EditorLayout::boldTextFontHeight, juce::Font::bold));
     g.drawText (displayedText(), getLocalBounds(), juce::Justification::centred, false);
 }

@@ -1,5 +1,7 @@
 #include "LetteringGlyphs.h"
 
+#include "EditorLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace
@@ -16,11 +18,16 @@ Preparation& preparation()
     return p;
 }
 
-// Every character the window and its controls draw, in the two typefaces they draw it in.
+// Every character the window and its controls draw, in the two typefaces they draw it in: the
+// window's own texts, and what a value readout can show.
 void layOutLettering()
 {
-    juce::Font (13.0f, juce::Font::plain).getStringWidthFloat ("VST 1.1");
-    juce::Font (14.0f, juce::Font::bold).getStringWidthFloat ("BOOSTER AMP EQ SPEAKER POWER ON OFF -0123456789.,");
+    using namespace EditorLayout;
+    juce::Font (versionFontHeight, juce::Font::plain).getStringWidthFloat (versionText);
+    juce::String bold = juce::String (powerOnText) + " " + powerOffText + " -0123456789.,";
+    for (const char* caption : rowCaptions)
+        bold << " " << caption;
+    juce::Font (boldTextFontHeight, juce::Font::bold).getStringWidthFloat (bold);
 }
 } // namespace
 
@@ -33,7 +40,7 @@ void LetteringGlyphs::prepareInBackground()
 
     // The typeface cache and the default typeface are made here first: the controls being built
     // meanwhile ask for the default typeface, and must find it made.
-    juce::Font (13.0f, juce::Font::plain).getTypefacePtr();
+    juce::Font (EditorLayout::versionFontHeight, juce::Font::plain).getTypefacePtr();
     const auto prepare = [] {
         layOutLettering();
         preparation().done.signal();

@@ -77,8 +77,8 @@ void OskaroPluginEditor::Canvas::paintArtwork (juce::Graphics& g)
         g.drawImageAt (editor.logo, 0, 0);
 
     g.setColour (accent (140));
-    g.setFont (juce::Font (13.0f, juce::Font::plain));
-    g.drawText ("VST 1.1", juce::Rectangle<int> (326, 16, 90, 28), juce::Justification::centredLeft, false);
+    g.setFont (juce::Font (versionFontHeight, juce::Font::plain));
+    g.drawText (versionText, juce::Rectangle<int> (326, 16, 90, 28), juce::Justification::centredLeft, false);
 
     for (int row = 0; row < rowCount; ++row)
     {
@@ -96,7 +96,7 @@ void OskaroPluginEditor::Canvas::paintArtwork (juce::Graphics& g)
         }
 
         g.setColour (accent (153));
-        g.setFont (juce::Font (12.0f, juce::Font::bold));
+        g.setFont (juce::Font (rowCaptionFontHeight, juce::Font::bold));
         g.drawText (rowCaptions[static_cast<size_t> (row)], juce::Rectangle<int> (14, y + 6, 160, 16),
                     juce::Justification::centredLeft, false);
     }
@@ -162,12 +162,12 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
     powerButton.setBounds (powerButtonX, powerButtonY, powerButtonWidth, powerButtonHeight);
 
     setResizable (true, true);
-    setResizeLimits (712, 406, 1780, 1015);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     if (auto* limits = getConstrainer())
         limits->setFixedAspectRatio (designAspect);
     decodeFirstPaintImages();
     LetteringGlyphs::waitUntilPrepared();
-    setSize (1068, 609);
+    setSize (initialWidth, initialHeight);
 
     sizeCheckTicks = 8;
     startTimer (timerIntervalMs);
@@ -180,7 +180,7 @@ void OskaroPluginEditor::decodeFirstPaintImages()
     for (const auto& knob : knobs)
     {
         const auto& sprite = knob->getSprite();
-        const int frameHeight = sprite.getHeight() / 101;
+        const int frameHeight = sprite.getHeight() / EditorLayout::knobFrameCount;
         EmbeddedImage::decodeArea (sprite, { 0, knob->currentFrame() * frameHeight, sprite.getWidth(), frameHeight });
     }
     for (const auto& choice : choices)
@@ -220,7 +220,7 @@ void OskaroPluginEditor::addKnob (const juce::String& parameterId, const juce::S
                                   int row, int column)
 {
     auto knob = std::make_unique<SpriteKnob> (sprite);
-    showOnCanvas (*knob, caption, sprite.getWidth(), sprite.getHeight() / 101, row, column);
+    showOnCanvas (*knob, caption, sprite.getWidth(), sprite.getHeight() / EditorLayout::knobFrameCount, row, column);
 
     bind (parameterId, *knob);
     knobs.push_back (std::move (knob));
@@ -310,5 +310,5 @@ void OskaroPluginEditor::checkShape()
 
     const double aspect = getHeight() > 0 ? static_cast<double> (getWidth()) / getHeight() : EditorLayout::designAspect;
     if (std::abs (aspect - EditorLayout::designAspect) > 0.02)
-        setBounds (getX(), getY(), 1068, 609);
+        setBounds (getX(), getY(), EditorLayout::initialWidth, EditorLayout::initialHeight);
 }

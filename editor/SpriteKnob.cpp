@@ -1,3 +1,4 @@
+#include "EditorLayout.h"
 #include "EditorPalette.h"
 #include "OskaroPluginEditor.h"
 #include "TypedValue.h"
@@ -34,8 +35,9 @@ int SpriteKnob::currentFrame()
 {
     const double position = juce::jlimit (0.0, 1.0, valueToProportionOfLength (getValue()));
     // nearbyint keeps the default rounding mode, so a value exactly between two frames goes to the even one.
-    const auto frame = static_cast<int> (std::nearbyint (position * 100.0));
-    return juce::jlimit (0, 100, frame);
+    constexpr int lastFrame = EditorLayout::knobFrameCount - 1;
+    const auto frame = static_cast<int> (std::nearbyint (position * static_cast<double> (lastFrame)));
+    return juce::jlimit (0, lastFrame, frame);
 }
 
 void SpriteKnob::paint (juce::Graphics& g)
@@ -45,7 +47,7 @@ void SpriteKnob::paint (juce::Graphics& g)
 
     const int frame = currentFrame();
     frameLayer.draw (g, *this, frame, [this, frame] (juce::Graphics& layer) {
-        const int frameHeight = sprite.getHeight() / 101;
+        const int frameHeight = sprite.getHeight() / EditorLayout::knobFrameCount;
         layer.drawImage (sprite, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight, sprite.getWidth(), frameHeight);
     });
 
@@ -59,7 +61,7 @@ void SpriteKnob::paint (juce::Graphics& g)
     g.setColour (juce::Colour (EditorPalette::accentColour).withAlpha (static_cast<juce::uint8> (178)));
     g.drawRoundedRectangle (readout, 6.0f, 1.0f);
     g.setColour (juce::Colour (EditorPalette::textColour));
-    g.setFont (juce::Font (14.0f, juce::Font::bold));
+    g.setFont (juce::Font (EditorLayout::boldTextFontHeight, juce::Font::bold));
     g.drawText (getTextFromValue (getValue()), readout, juce::Justification::centred, false);
 }
 

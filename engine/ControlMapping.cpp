@@ -4,6 +4,7 @@
 #include "PortReading.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace torvell
 {
@@ -19,44 +20,54 @@ float clampSum (float db) { return db < -60.0f ? -60.0f : (db > 20.0f ? 20.0f : 
 // log2 of the selectable centre frequencies: 250, 500, 1000 Hz and 750, 1500, 3000 Hz.
 constexpr float lowMidLog2[3] = { 7.965784284662087f, 8.965784284662087f, 9.965784284662087f };
 constexpr float highMidLog2[3] = { 9.550746785383243f, 10.550746785383243f, 11.550746785383243f };
+static_assert (std::size (lowMidLog2) == portTable[portEqLowMidFreq].choices.count);
+static_assert (std::size (highMidLog2) == portTable[portEqHighMidFreq].choices.count);
 } // namespace
 
 BlockControls readControls (const EngineInstance& e)
 {
     const auto port = [&e] (Port p) -> const float* { return e.ports[p]; };
+    const auto toggle = [&] (Port p) { return readSwitch (port (p), portTable[p].defaultValue >= 0.5f); };
+    const auto choice = [&] (Port p, int unconnected)
+    { return readChoice (port (p), 0, static_cast<int> (portTable[p].choices.count) - 1, unconnected); };
+    const auto choiceOrDefault = [&] (Port p) { return choice (p, static_cast<int> (portTable[p].defaultValue)); };
+    const auto level = [&] (Port p)
+    {
+        const PortDescription& d = portTable[p];
+        return readLevelDb (port (p), d.minimum, d.maximum, d.defaultValue);
+    };
     BlockControls c;
 
-    c.enabled = readSwitch (port (portEnabled), true);
-    c.boosterOn = readSwitch (port (portBoosterOn), true);
-    c.ampOn = readSwitch (port (portAc30On), true);
-    c.speakerOn = readSwitch (port (portSpeakerOn), true);
-    c.spatialOn = readSwitch (port (portSpatialStereo), false);
-    c.stereoDrive = readChoice (port (portAmpMode), 0, 1, 1) == 1;
-    c.boosterMode = readChoice (port (portBoosterMode), 0, 2, 2);
-    c.eqPosition = readChoice (port (portEqPosition), 0, 3, 3);
-    c.voice[0] = readChoice (port (portSpeakerVoiceL), 0, 7, 0);
-    c.voice[1] = readChoice (port (portSpeakerVoiceR), 0, 7, c.voice[0]);
+    c.boosterOn = toggle (portBoosterOn);
+    c.ampOn = toggle (portAc30On);
+    c.speakerOn = toggle (portSpeakerOn);
+    c.spatialOn = toggle (portSpatialStereo);
+    c.stereoDrive = choiceOrDefault (portAmpMode) == 1;
+    c.boosterMode = choiceOrDefault (portBoosterMode);
+    c.eqPosition = choiceOrDefault (portEqPosition);
+    c.voice[0] = choiceOrDefault (portSpeakerVoiceL);
+    // An unconnected right voice follows the left one.
+    c.voice[1] = choice (portSpeakerVoiceR, c.voice[0]);
 
-    const float inputDb = readLevelDb (port (portInputLevelDb), -20.0f, 20.0f, 0.0f)
-                          + padDb (readChoice (port (portInputAttenuation), 0, 2, 0));
-    const float driveDb = readLevelDb (port (portAc30DriveDb), -20.0f, 20.0f, 0.0f)
-                          + padDb (readChoice (port (portDriveAttenuation), 0, 2, 0));
+    const float inputDb = level (portInputLevelDb) + padDb (choiceOrDefault (portInputAttenuation));
+    const float driveDb = level (portAc30DriveDb) + padDb (choiceOrDefault (portDriveAttenuation));
     c.boosterInputGain = gainFromDb (clampSum (inputDb));
-    c.boosterOutputGain = gainFromDb (readLevelDb (port (portTbOutputDb), -20.0f, 20.0f, 0.0f));
+    c.boosterOutputGain = gainFromDb (level (portTbOutputDb));
     c.driveGain = gainFromDb (clampSum (driveDb));
-    c.outputGain = gainFromDb (readLevelDb (port (portOutputDb), -20.0f, 20.0f, 0.0f));
-    c.age = readPlain (port (portOutputStageAge), 0.1f, 1.0f, 1.0f);
+    c.outputGain = gainFromDb (level (portOutputDb));
+    const PortDescription& age = portTable[portOutputStageAge];
+    c.age = readPlain (port (portOutputStageAge), age.minimum, age.maximum, age.defaultValue);
 
-    c.eq[EqParams::lowGain] = readLevelDb (port (portEqLowGainDb), -12.0f, 12.0f, 0.0f);
-    c.eq[EqParams::lowMidGain] = readLevelDb (port (portEqLowMidGainDb), -12.0f, 12.0f, 0.0f);
-    c.eq[EqParams::highMidGain] = readLevelDb (port (portEqHighMidGainDb), -12.0f, 12.0f, 0.0f);
-    c.eq[EqParams::highGain] = readLevelDb (port (portEqHighGainDb), -12.0f, 12.0f, 0.0f);
+    c.eq[EqParams::lowGain] = level (portEqLowGainDb);
+    c.eq[EqParams::lowMidGain] = level (portEqLowMidGainDb);
+    c.eq[EqParams::highMidGain] = level (portEqHighMidGainDb);
+    c.eq[EqParams::highGain] = level (portEqHighGainDb);
 
-    c.eq[EqParams::lowMidFreq] = lowMidLog2[readChoice (port (portEqLowMidFreq), 0, 2, 1)];
-    c.eq[EqParams::highMidFreq] = highMidLog2[readChoice (port (portEqHighMidFreq), 0, 2, 1)];
+    c.eq[EqParams::lowMidFreq] = lowMidLog2[choiceOrDefault (portEqLowMidFreq)];
+    c.eq[EqParams::highMidFreq] = highMidLog2[choiceOrDefault (portEqHighMidFreq)];
 
     const float* reset = port (portReset);
-    c.resetValue = reset != nullptr ? *reset : 0.0f;
+    c.resetValue = reset != nullptr ? *reset : portTable[portReset].defaultValue;
     return c;
 }
 

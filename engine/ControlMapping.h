@@ -10,7 +10,6 @@ struct EngineInstance;
 // Everything run needs from the control ports, read once at the start of a block.
 struct BlockControls
 {
-    bool enabled = true;
     bool boosterOn = true;
     bool ampOn = true;
     bool speakerOn = true;

@@ -42,7 +42,7 @@ void prepareInstance (EngineInstance& e, double fs)
         s.cabinet.reset();
     }
 
-    // The right cabinet does its heavy steps half a block later than the left one.
+    // The right cabinet's block steps fall 136 samples (four blocks and eight) after the left one's.
     e.strip[1].cabinet.staggerUnit = 32;
     e.strip[1].cabinet.reset();
 

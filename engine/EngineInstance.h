@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChannelStrip.h"
-#include "Ports.h"
+#include "PortTable.h"
 #include "Ramps.h"
 #include "SwitchCrossfader.h"
 #include "booster/BoosterStage.h"

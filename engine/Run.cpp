@@ -1,7 +1,8 @@
 #include "ControlMapping.h"
 #include "DeferredIncrease.h"
 #include "EngineInstance.h"
-#include "RunLength.h"
+#include "MaxRunFrames.h"
+#include "PortReading.h"
 #include "amp/AmpStage.h"
 #include "eq/PairedEqRun.h"
 
@@ -92,12 +93,11 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
     // A glide step changes the EQ's coefficients; with no glide under way it changes nothing, and
     // the run may go on past it. Glides only start between blocks.
     const bool eqGliding = e.strip[0].eq.glideCountdown() != 0 || e.strip[1].eq.glideCountdown() != 0;
-    using Fader = SwitchCrossfader<int32_t>;
-    if (! eqGliding && e.eqPosition.state == Fader::idle && e.ampMode.state == Fader::idle)
+    if (! eqGliding && e.eqPosition.state == FadeState::idle && e.ampMode.state == FadeState::idle)
     {
         // Nothing moves: the whole run at full level, and the glide steps passed do nothing.
         const uint32_t count = available < maxRunFrames ? available : static_cast<uint32_t> (maxRunFrames);
-        e.eqUpdateCounter = (e.eqUpdateCounter + count) % 16;
+        e.eqUpdateCounter = (e.eqUpdateCounter + count) % eqUpdateInterval;
         const bool stereoDrive = e.ampMode.current != 0;
         for (uint32_t k = 0; k < count; ++k)
         {
@@ -113,26 +113,24 @@ void planRun (EngineInstance& e, uint32_t available, RunPlan& plan)
     uint32_t k = 0;
     while (k < available && k < static_cast<uint32_t> (maxRunFrames))
     {
-        if (k > 0 && ((e.eqUpdateCounter + 1 == 16 && eqGliding) || e.eqPosition.switchesOnNextFrame()))
+        if (k > 0 && ((e.eqUpdateCounter + 1 == eqUpdateInterval && eqGliding) || e.eqPosition.switchesOnNextFrame()))
             break;
 
-        if (++e.eqUpdateCounter == 16)
+        if (++e.eqUpdateCounter == eqUpdateInterval)
         {
             e.eqUpdateCounter = 0;
             e.strip[0].eq.updateRamp();
             e.strip[1].eq.updateRamp();
         }
 
-        bool eqSwitched = false;
-        plan.eqFade[k] = e.eqPosition.advance (eqSwitched);
-        if (eqSwitched)
+        plan.eqFade[k] = e.eqPosition.advance();
+        if (e.eqPosition.justSwitched())
         {
             e.strip[0].eq.clearHistory();
             e.strip[1].eq.clearHistory();
         }
 
-        bool modeSwitched = false;
-        plan.modeFade[k] = e.ampMode.advance (modeSwitched);
+        plan.modeFade[k] = e.ampMode.advance();
         plan.stereoDrive[k] = e.ampMode.current != 0;
         ++k;
     }
@@ -221,8 +219,7 @@ void runInstance (EngineInstance& e, uint32_t n)
     const float* inR = e.ports[portInR] != nullptr ? e.ports[portInR] : inL;
     float* outR = e.ports[portOutR];
 
-    const float* enabledPort = e.ports[portEnabled];
-    const bool en = enabledPort == nullptr || *enabledPort >= 0.5f;
+    const bool en = readSwitch (e.ports[portEnabled], portTable[portEnabled].defaultValue >= 0.5f);
     e.power.retarget (en ? 1.0f : 0.0f);
 
     if (! en && e.power.countdown == 0 && e.power.current <= 1.0e-9f)

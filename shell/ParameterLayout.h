@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -12,10 +14,18 @@ struct ParameterPort
     uint32_t port;
 };
 
-extern const std::array<ParameterPort, 23> parameterPortTable;
+namespace parameterPortRows
+{
+constexpr std::array<ParameterPort, torvell::parameterCount> fromPortTable()
+{
+    std::array<ParameterPort, torvell::parameterCount> rows {};
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = { torvell::portTable[torvell::parameterPorts[i]].symbol, torvell::parameterPorts[i] };
+    return rows;
+}
+} // namespace parameterPortRows
 
-// The eight cabinet voices, shared by both speaker choices.
-juce::StringArray speakerVoiceNames();
+inline constexpr std::array<ParameterPort, torvell::parameterCount> parameterPortTable = parameterPortRows::fromPortTable();
 
 // The 23 host-automatable parameters, in host order.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

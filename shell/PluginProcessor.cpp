@@ -1,22 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ParameterLayout.h"
-
-namespace
-{
-
-// The port values a new engine starts from: the parameter defaults, with port 22 held at 0.
-void seedDefaults (PortBlock& block)
-{
-    for (const auto& [port, value] : { std::pair<int, float> { 2, 1.0f }, { 4, 1.0f }, { 5, 2.0f },
-                                       { 7, 1.0f }, { 9, 1.0f }, { 10, 3.0f }, { 13, 1.0f },
-                                       { 15, 1.0f }, { 17, 1.0f }, { 18, 1.0f } })
-        block.ports[static_cast<size_t> (port)] = value;
-}
-
-bool isControlPort (uint32_t port) { return (port >= 2 && port <= 22) || (port >= 25 && port <= 27); }
-
-} // namespace
+#include "TailLength.h"
 
 OskaroAC30SIMTelvaneAudioProcessor::OskaroAC30SIMTelvaneAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -43,15 +28,15 @@ const juce::String OskaroAC30SIMTelvaneAudioProcessor::getName() const { return 
 
 void OskaroAC30SIMTelvaneAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    // A new block holds every control at its parameter default and the reset trigger at 0.
     auto block = std::make_unique<PortBlock>();
-    seedDefaults (*block);
 
     const LV2_Descriptor* d = torvell::engineDescriptor();
     block->engine = d->instantiate (d, sampleRate, nullptr, nullptr);
     if (block->engine != nullptr)
     {
-        for (uint32_t i = 0; i < 28; ++i)
-            if (isControlPort (i))
+        for (uint32_t i = 0; i < torvell::portCount; ++i)
+            if (! torvell::isAudioPort (i))
                 d->connect_port (block->engine, i, &block->ports[i]);
         d->activate (block->engine);
     }
@@ -82,14 +67,23 @@ void OskaroAC30SIMTelvaneAudioProcessor::processBlock (juce::AudioBuffer<float>&
         return;
 
     const LV2_Descriptor* d = torvell::engineDescriptor();
-    d->connect_port (portBlock->engine, 0, left);
-    d->connect_port (portBlock->engine, 23, getTotalNumInputChannels() > 1 ? right : nullptr);
-    d->connect_port (portBlock->engine, 1, left);
-    d->connect_port (portBlock->engine, 24, right);
+    d->connect_port (portBlock->engine, torvell::portInL, left);
+    d->connect_port (portBlock->engine, torvell::portInR, getTotalNumInputChannels() > 1 ? right : nullptr);
+    d->connect_port (portBlock->engine, torvell::portOutL, left);
+    d->connect_port (portBlock->engine, torvell::portOutR, right);
     d->run (portBlock->engine, static_cast<uint32_t> (n));
 }
 
-double OskaroAC30SIMTelvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+// The ring after the input stops is a fixed number of frames at any rate. With no engine yet the
+// output is silence, which has no tail.
+double OskaroAC30SIMTelvaneAudioProcessor::getTailLengthSeconds() const
+{
+    const double rate = getSampleRate();
+    if (portBlock == nullptr || portBlock->engine == nullptr || ! (rate > 0.0))
+        return 0.0;
+    return static_cast<double> (torvell::tailFrames) / rate;
+}
+
 bool OskaroAC30SIMTelvaneAudioProcessor::acceptsMidi() const { return false; }
 bool OskaroAC30SIMTelvaneAudioProcessor::producesMidi() const { return false; }
 bool OskaroAC30SIMTelvaneAudioProcessor::isMidiEffect() const { return false; }

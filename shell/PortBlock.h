@@ -1,14 +1,15 @@
 #pragma once
 
 #include "Engine.h"
+#include "PortTable.h"
 
 #include <array>
 
-// One engine instance and the 28 control floats its control ports are bound to.
+// One engine instance and the control floats its control ports are bound to, one per port number.
 struct PortBlock
 {
     LV2_Handle engine = nullptr;
-    std::array<float, 28> ports {};
+    std::array<float, torvell::portCount> ports = torvell::portDefaults();
 
     PortBlock() = default;
     PortBlock (const PortBlock&) = delete;

@@ -1,21 +1,19 @@
 #include "StateTree.h"
 
+#include "FiniteDecimal.h"
 #include "ParameterLayout.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <tuple>
-#include <type_traits>
 #include <vector>
 
 namespace
 {
 
-constexpr size_t parameterCount = std::tuple_size_v<std::decay_t<decltype (parameterPortTable)>>;
+using torvell::parameterCount;
 
 const juce::Identifier paramType { "PARAM" };
 const juce::Identifier idKey { "id" };
@@ -25,17 +23,7 @@ const juce::Identifier valueKey { "value" };
 // missing attribute, a magnitude a double cannot hold) is not a usable value.
 std::optional<double> storedNumber (const juce::var& stored)
 {
-    const auto text = stored.toString().toStdString();
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
-
-    double value = 0.0;
-    const auto [stop, error] = std::from_chars (first, last, value, std::chars_format::general);
-    if (error != std::errc() || stop != last || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
+    return finiteDecimal (stored.toString().toStdString());
 }
 
 // The value the parameter holds after being given v: clamped to its range, then snapped by the

@@ -1,6 +1,6 @@
 #include "RoundTripKernels.h"
 
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "TestSignal.h"
 
 #include "Ramps.h"
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 #include "amp/AmpStage.h"
 #include "booster/BoosterStage.h"
 #include "cabinet/CabinetConvolver.h"

@@ -1,7 +1,5 @@
 #include "EngineRig.h"
 
-#include <utility>
-
 namespace torvell::bench
 {
 
@@ -10,19 +8,6 @@ namespace
 
 // A little over a second, a whole number of blocks of every benchmarked size.
 constexpr size_t signalFrames = 96 * 512;
-
-void applyDefaults (std::array<float, portCount>& c)
-{
-    c.fill (0.0f);
-    const std::pair<Port, float> defaults[] = {
-        { portEnabled, 1.0f },     { portBoosterOn, 1.0f },      { portBoosterMode, 2.0f },
-        { portAc30On, 1.0f },      { portAmpMode, 1.0f },        { portEqPosition, 3.0f },
-        { portEqLowMidFreq, 1.0f }, { portEqHighMidFreq, 1.0f }, { portOutputStageAge, 1.0f },
-        { portSpeakerOn, 1.0f },
-    };
-    for (auto [port, value] : defaults)
-        c[port] = value;
-}
 
 void applyEverythingOn (std::array<float, portCount>& c)
 {
@@ -55,7 +40,7 @@ EngineRig::EngineRig (ChainSetting setting)
 {
     const LV2_Descriptor* d = engineDescriptor();
     instance = d->instantiate (d, rate, nullptr, nullptr);
-    applyDefaults (controls);
+    controls = portDefaults();
     if (setting == ChainSetting::everythingOn)
         applyEverythingOn (controls);
     if (setting == ChainSetting::bypassed)

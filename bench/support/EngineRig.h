@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine.h"
-#include "Ports.h"
+#include "PortTable.h"
 #include "TestSignal.h"
 
 #include <array>

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Pi.h"
+
 namespace torvell
 {
 
 // Circuit-derived constants of the valve amplifier, in single precision.
-inline constexpr float ampTwoPi = 6.2831855f;
+inline constexpr float ampTwoPi = static_cast<float> (2.0 * pi);
 
 inline constexpr float ampHighPass1Hz = 15.45986f;     // after the preamplifier valve
 inline constexpr float ampHighPass2Hz = 5.627225f;     // into the output valves

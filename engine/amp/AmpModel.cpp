@@ -43,9 +43,4 @@ void AmpModel::stepPair (AmpModel& left, AmpModel& right, float uL, float uR, fl
     vR = right.step (uR, nR, 1.0f / nR);
 }
 
-void AmpModel::processPair (AmpModel& left, AmpModel& right, float xL, float xR, float& yL, float& yR)
-{
-    left.modelRun (left, right, &xL, &xR, &left.age, &right.age, &yL, &yR, 1);
-}
-
 } // namespace torvell

@@ -55,9 +55,6 @@ struct AmpModel
     // One model-rate sample of both channels.
     static void stepPair (AmpModel& left, AmpModel& right, float uL, float uR, float& vL, float& vR);
 
-    // One host-rate sample of both channels, through the 4x oversamplers.
-    static void processPair (AmpModel& left, AmpModel& right, float xL, float xR, float& yL, float& yR);
-
     // One model-rate sample; n is the age-scaled crossover slope and invN its reciprocal, fixed
     // for a host sample. Inline: the model loops run it four times per host sample and channel.
     float step (float u, float n, float invN) { return outputStage (interstageStage (preampStage (u)), n, invN); }

@@ -4,7 +4,7 @@
 #include "amp/CouplingPass.h"
 #include "amp/TableRows.h"
 
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 #include "amp/AmpConstants.h"
 
 namespace torvell

@@ -1,7 +1,7 @@
 #include "amp/AmpStage.h"
 
 #include "ChannelStrip.h"
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 #include "amp/AmpConstants.h"
 
 #include <cmath>

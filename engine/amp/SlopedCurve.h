@@ -6,8 +6,8 @@ namespace torvell
 {
 
 // A uniformly sampled curve kept as (value, step to the next value) rows, the last step 0, so a
-// read is one clamp of its position and one multiply-add, with no branch: the same value as
-// lookupCurve on the plain table, bit for bit.
+// read is one clamp of its position and one multiply-add, with no branch: bit for bit the value
+// that clamped linear interpolation of the plain table gives.
 template <int count>
 struct SlopedCurve
 {

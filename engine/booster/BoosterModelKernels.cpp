@@ -1,6 +1,6 @@
 #include "booster/BoosterModelKernels.h"
 
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 
 namespace torvell
 {

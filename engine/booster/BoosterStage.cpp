@@ -1,6 +1,6 @@
 #include "booster/BoosterStage.h"
 
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 
 #include <cmath>
 
@@ -104,11 +104,6 @@ float BoosterStage::process (float x, int mode)
     advanceRamps (g, 1);
     runAlone (&x, g, 1, mode);
     return x;
-}
-
-void BoosterStage::processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode)
-{
-    processPairRun (left, right, &l, &r, 1, mode);
 }
 
 void BoosterStage::processPairRun (BoosterStage& left, BoosterStage& right, float* l, float* r, uint32_t count,

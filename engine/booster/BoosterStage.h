@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ramps.h"
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 #include "booster/BoosterModelKernels.h"
 #include "booster/MorphPreFilter.h"
 #include "booster/TransistorStage.h"
@@ -36,11 +36,8 @@ struct BoosterStage
     // non-finite input sample is taken as silence so it cannot poison the model's state.
     float process (float x, int mode);
 
-    // One host-rate sample of both channels: exactly what process() gives on each, with the two
-    // circuit models stepped together in the two lanes of one register.
-    static void processPair (BoosterStage& left, BoosterStage& right, float& l, float& r, int mode);
-
-    // processPair over count consecutive host samples in place, with the same results. Each part
+    // Both channels over count consecutive host samples in place: exactly what process() gives on
+    // each, with the two circuit models stepped together in the two lanes of one register. Each part
     // is a pass over the run: ramps, input gain, pre-filter and models with both channels in lanes.
     static void processPairRun (BoosterStage& left, BoosterStage& right, float* l, float* r, uint32_t count,
                                 int mode);

@@ -27,7 +27,7 @@ TransistorStage::TransistorStage()
 
 void TransistorStage::prepare (double modelRate)
 {
-    fs4 = modelRate;
+    const double fs4 = modelRate;
     shelfCells = CollectorFromShelf::cells();
     for (int v = 0; v < 2; ++v)
     {
@@ -35,21 +35,22 @@ void TransistorStage::prepare (double modelRate)
             couplingCoef[v][j] = 1.0 / (InputResistanceTable::rows[j] * couplingCapacitance[v] * fs4 + 1.0);
         couplingCoef[v][InputResistanceTable::size] = couplingCoef[v][InputResistanceTable::size - 1];
         outputCoef[v] = 1.0 / (fs4 * outputTimeConstant[v] + 1.0);
-        emitterCoef[v] = 1.0 / (fs4 * emitterTimeConstant[v] + 1.0);
+        const double emitterCoef = 1.0 / (fs4 * emitterTimeConstant[v] + 1.0);
         shelfPole[v] = std::exp (-shelfCorner[v] / fs4);
         shelfLowGain[v] = 1.0 - shelfPole[v];
-        shelfLowMix[v] = 1.0 - shelfDirect[v];
-        shelfDirectMix[v] = shelfDirect[v];
+        // The shares of the low-passed and of the direct drive in the shelf output.
+        const double shelfLowMix = 1.0 - shelfDirect[v];
+        const double shelfDirectMix = shelfDirect[v];
 
         // vShelf = lowMix * (lowGain * vDrive + pole * low) + directMix * vDrive.
-        shelfFromDrive[v] = shelfLowMix[v] * shelfLowGain[v] + shelfDirectMix[v];
-        shelfFromLow[v] = shelfLowMix[v] * shelfPole[v];
+        shelfFromDrive[v] = shelfLowMix * shelfLowGain[v] + shelfDirectMix;
+        shelfFromLow[v] = shelfLowMix * shelfPole[v];
         shelfFromEmitter[v] = shelfFromDrive[v] * emitterFeedback;
         // vEmitter + (((9 - vCollector) / 6800 + iBase) * 2200 - vEmitter) * emitterCoef.
-        emitterKeep[v] = 1.0 - emitterCoef[v];
-        emitterRest[v] = 9.0 * (2200.0 / 6800.0) * emitterCoef[v];
-        emitterFromBase[v] = 2200.0 * emitterCoef[v];
-        emitterFromCollector[v] = (2200.0 / 6800.0) * emitterCoef[v];
+        emitterKeep[v] = 1.0 - emitterCoef;
+        emitterRest[v] = 9.0 * (2200.0 / 6800.0) * emitterCoef;
+        emitterFromBase[v] = 2200.0 * emitterCoef;
+        emitterFromCollector[v] = (2200.0 / 6800.0) * emitterCoef;
     }
 
     iBase0 = restingBaseCurrent;

@@ -14,15 +14,11 @@ namespace torvell
 // The signal state is the base; the coefficients below are the same for both channels.
 struct TransistorStage : TransistorState<double>
 {
-    double fs4 = 0.0;
     // One row more than the table, a copy of the last, so a read at the top row needs no branch.
     double couplingCoef[2][InputResistanceTable::size + 1] = {};
     double outputCoef[2] = {};
-    double emitterCoef[2] = {};
     double shelfPole[2] = {};
-    double shelfLowGain[2] = {};   // 1 - shelfPole
-    double shelfLowMix[2] = {};    // share of the low-passed drive in the shelf output
-    double shelfDirectMix[2] = {}; // share of the direct drive
+    double shelfLowGain[2] = {}; // 1 - shelfPole
     // The shelf output written through the previous low-passed value and the emitter update
     // expanded, so that the emitter voltage reaches the curve lookup, and the collector voltage
     // the emitter voltage, through one multiply-add each (see prepare).
@@ -92,7 +88,7 @@ struct TransistorStage : TransistorState<double>
         const CollectorFromShelf::Reading<V> reading = CollectorFromShelf::read (shelfCells, s.vShelf);
         s.iBase = reading.baseCurrent;
         s.vCollector = reading.collector;
-        // vEmitter moves by emitterCoef towards emitterVoltageFor (vCollector, iBase).
+        // vEmitter moves by its time constant's coefficient towards emitterVoltageFor (vCollector, iBase).
         const V emitterRestNow = emitterKeep[v] * s.vEmitter + emitterRest[v] + emitterFromBase[v] * s.iBase;
         s.vEmitter = emitterRestNow - emitterFromCollector[v] * s.vCollector;
         s.vOutDc += (s.vCollector - s.vOutDc) * outputCoef[v];

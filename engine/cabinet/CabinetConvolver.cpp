@@ -1,5 +1,7 @@
 #include "cabinet/CabinetConvolver.h"
 
+#include "Pi.h"
+#include "Ramps.h"
 #include "convolution/FramesBeforeStep.h"
 #include "convolution/PartitionSum.h"
 
@@ -12,8 +14,16 @@ namespace torvell
 namespace
 {
 
-constexpr uint32_t longRingSize = 8;
 constexpr uint64_t warmupLimit = cabinetResponseLength;
+constexpr uint32_t blockSize = cabinetShortPartitionSize;
+// The long stage's work for one partition is four slices, one per block, each run at sample 16.
+constexpr uint32_t longSliceCount = 4;
+constexpr uint32_t longSliceSample = 16;
+// The second slice sums the first three long partitions, the third the rest.
+constexpr uint32_t longPartitionsInSecondSlice = 3;
+// A long cycle's output starts to be heard when half a long partition of new input has come in.
+constexpr uint32_t longHalf = cabinetLongPartitionSize / 2;
+constexpr uint64_t preRollSixtyFourthsPerStaggerUnit = 272;
 
 uint32_t bitOf (int32_t slot) { return 1u << slot; }
 
@@ -22,9 +32,8 @@ uint32_t bitOf (int32_t slot) { return 1u << slot; }
 void CabinetConvolver::prepare (double sampleRate)
 {
     const double fs = sampleRate > 1.0 ? sampleRate : 1.0; // NaN and tiny rates count as 1 Hz
-    const double length = std::round (fs * 0.03);
-    crossfadeLength = length < 2.0 ? 2u : (length > 4.0e9 ? 4000000000u : static_cast<uint32_t> (length));
-    const double step = 3.14159265358979323846 / static_cast<double> (crossfadeLength - 1);
+    crossfadeLength = roundedLength (fs, 0.03, 2);
+    const double step = pi / static_cast<double> (crossfadeLength - 1);
     fadeStepCos = std::cos (step);
     fadeStepSin = std::sin (step);
 
@@ -54,15 +63,15 @@ void CabinetConvolver::reset()
     std::memset (&longSyncWork, 0, sizeof (longSyncWork));
 
     blockIndex = 0;
-    trigger = 32;
+    trigger = blockSize;
     longPos = shortRingIndex = longRingIndex = activeLong = blocksSinceReset = staggerOffset = 0;
     longPending = longStarted = 0;
     longStep = 0;
     longInFlight = 0;
-    longComputed = longActiveValid = shortValid = 3;
+    longComputed = longActiveValid = shortValid = bothSlots;
     currentSlot = 0;
     requestedVoice = preparingVoice = slotVoice[0];
-    dual = crossfading = preparing = switchPath = 0;
+    voiceSwitch = VoiceSwitch::steady;
     crossfadePos = 0;
     warmup = 0;
 
@@ -71,7 +80,7 @@ void CabinetConvolver::reset()
 
     // Zeros shift this convolver's block boundaries against the other channel's, so their heavy
     // steps land on different samples; they add nothing to the output.
-    const uint64_t preRoll = (staggerUnit * 272) / 64;
+    const uint64_t preRoll = (staggerUnit * preRollSixtyFourthsPerStaggerUnit) / 64;
     for (uint64_t i = 0; i < preRoll; ++i)
     {
         window[cabinetHeadLength + blockIndex] = 0.0f;
@@ -92,7 +101,7 @@ float CabinetConvolver::processSample (float x)
 {
     if (! ready)
         return x;
-    if (switchPath || slotVoice[currentSlot] != requestedVoice)
+    if (voiceSwitch != VoiceSwitch::steady || slotVoice[currentSlot] != requestedVoice)
         return switchPathSample (x);
 
     window[cabinetHeadLength + blockIndex] = x;
@@ -107,7 +116,7 @@ void CabinetConvolver::processRun (const float* in, float* out, uint32_t n)
     uint32_t k = 0;
     while (k < n)
     {
-        if (! ready || switchPath || slotVoice[currentSlot] != requestedVoice)
+        if (! ready || voiceSwitch != VoiceSwitch::steady || slotVoice[currentSlot] != requestedVoice)
         {
             out[k] = processSample (in[k]);
             ++k;
@@ -130,26 +139,25 @@ void CabinetConvolver::processRun (const float* in, float* out, uint32_t n)
 
 float CabinetConvolver::switchPathSample (float x)
 {
-    if (! crossfading)
+    if (voiceSwitch != VoiceSwitch::crossfading)
     {
-        if (preparing && requestedVoice == slotVoice[currentSlot])
+        const bool warming = voiceSwitch == VoiceSwitch::warming;
+        if (warming && requestedVoice == slotVoice[currentSlot])
         {
-            preparing = 0; // the request went back to the heard voice: cancel
+            voiceSwitch = VoiceSwitch::steady; // the request went back to the heard voice: cancel
             warmup = 0;
-            dual = 0;
         }
-        else if (preparing && requestedVoice != preparingVoice)
+        else if (warming && requestedVoice != preparingVoice)
             beginSwitch (requestedVoice);
-        else if (! preparing && requestedVoice != slotVoice[currentSlot])
+        else if (! warming && requestedVoice != slotVoice[currentSlot])
             beginSwitch (requestedVoice);
 
-        if (preparing)
+        if (voiceSwitch == VoiceSwitch::warming)
         {
             warmup -= warmup < 2 ? warmup : 2;
             if (warmup == 0)
             {
-                crossfading = 1;
-                preparing = 0;
+                voiceSwitch = VoiceSwitch::crossfading;
                 crossfadePos = 0;
                 fadeCos = 1.0;
                 fadeSin = 0.0;
@@ -160,6 +168,7 @@ float CabinetConvolver::switchPathSample (float x)
 
     window[cabinetHeadLength + blockIndex] = x;
     const float current = headOutput (currentSlot);
+    const bool crossfading = voiceSwitch == VoiceSwitch::crossfading;
     const float incoming = crossfading ? headOutput (1 - currentSlot) : 0.0f;
     if (++blockIndex >= trigger)
         blockStep();
@@ -176,37 +185,35 @@ float CabinetConvolver::switchPathSample (float x)
         if (++crossfadePos >= crossfadeLength)
         {
             currentSlot = 1 - currentSlot;
-            dual = 0;
-            crossfading = 0;
+            voiceSwitch = VoiceSwitch::steady;
             crossfadePos = 0;
         }
     }
 
-    if (preparing)
-    {
+    if (voiceSwitch == VoiceSwitch::warming)
         warmup = warmup + 1 < warmupLimit ? warmup + 1 : warmupLimit;
-        switchPath = 1;
-    }
-    else
-        switchPath = crossfading;
     return y;
 }
 
-uint32_t CabinetConvolver::computingSlots() const { return dual ? 3u : bitOf (currentSlot); }
+// While a switch is under way both slots compute; otherwise only the heard one.
+uint32_t CabinetConvolver::computingSlots() const
+{
+    return voiceSwitch != VoiceSwitch::steady ? bothSlots : bitOf (currentSlot);
+}
 
 void CabinetConvolver::blockStep()
 {
-    if (blockIndex < 32)
+    if (blockIndex < blockSize)
     {
         longSlice();
-        trigger = 32;
+        trigger = blockSize;
         return;
     }
 
     float* currentBlock = window + cabinetHeadLength;
     std::memcpy (longCurrent + longPos, currentBlock, cabinetHeadLength * sizeof (float));
-    longPos += 32;
-    if (longPos == 128)
+    longPos += blockSize;
+    if (longPos == longHalf)
     {
         // The cycle started four blocks ago is complete: its output is heard from the next sample.
         longPending = 0;
@@ -216,7 +223,7 @@ void CabinetConvolver::blockStep()
         longInFlight = 0;
         longComputed = 0;
     }
-    else if (longPos == 256)
+    else if (longPos == cabinetLongPartitionSize)
     {
         std::memcpy (longFrame, longPrevious, sizeof (longPrevious));
         std::memcpy (longFrame + cabinetLongPartitionSize, longCurrent, sizeof (longCurrent));
@@ -240,7 +247,7 @@ void CabinetConvolver::blockStep()
     ++blocksSinceReset;
     blockIndex = 0;
     shortValid = (longActiveValid & m) | (shortValid & ~m);
-    trigger = longPending && longStep < 4 ? 16 : 32;
+    trigger = longPending && longStep < longSliceCount ? longSliceSample : blockSize;
 }
 
 void CabinetConvolver::shortStage (int32_t s)
@@ -252,7 +259,7 @@ void CabinetConvolver::shortStage (int32_t s)
 
     float u[cabinetShortPartitionSize];
     shortFft.untwistSecondHalf (shortWork.re, shortWork.im, u);
-    const float* longPart = longOut[activeLong][s] + ((longPos + cabinetLongPartitionSize - 128) % cabinetLongPartitionSize);
+    const float* longPart = longOut[activeLong][s] + ((longPos + cabinetLongPartitionSize - longHalf) % cabinetLongPartitionSize);
     for (uint32_t n = 0; n < cabinetShortPartitionSize; ++n)
         tailOut[s][n] = u[n] + longPart[n];
 }
@@ -274,8 +281,8 @@ void CabinetConvolver::longSlice()
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
                 const VoiceData& voice = bank.voices[slotVoice[s]];
-                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong, 0, 3,
-                               false);
+                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong, 0,
+                               longPartitionsInSecondSlice, false);
             }
             break;
         case 2:
@@ -285,8 +292,8 @@ void CabinetConvolver::longSlice()
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
                 const VoiceData& voice = bank.voices[slotVoice[s]];
-                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong, 3,
-                               cabinetLongPartitionCount, true);
+                sumPartitions (*longFft.kernels, longWork[s], longRing, longRingSize, longRingIndex, voice.Hlong,
+                               longPartitionsInSecondSlice, cabinetLongPartitionCount, true);
             }
             break;
         default:
@@ -315,34 +322,28 @@ void CabinetConvolver::computeLongNow (int32_t s, uint64_t ringEntry, float* des
 
 void CabinetConvolver::beginSwitch (uint32_t v)
 {
-    const uint32_t voice = v > 7 ? 7u : v;
+    const uint32_t voice = v > speakerVoiceCount - 1 ? speakerVoiceCount - 1 : v;
     const int32_t o = 1 - currentSlot;
     const uint32_t b = bitOf (o);
     slotVoice[o] = voice;
     std::memcpy (headTaps[o], bank.voices[voice].headTaps, sizeof (headTaps[o]));
-    dual = 1;
-    switchPath = 1;
     preparingVoice = voice;
     longInFlight &= ~b;
     longComputed &= ~b;
     longActiveValid &= ~b;
     shortValid &= ~b;
     crossfadePos = 0;
-    const uint64_t processed = blockIndex + 32 * blocksSinceReset - staggerOffset;
+    const uint64_t processed = blockIndex + blockSize * blocksSinceReset - staggerOffset;
     warmup = processed < warmupLimit ? processed : warmupLimit;
     if (warmup == 0)
     {
-        crossfading = 1;
-        preparing = 0;
+        voiceSwitch = VoiceSwitch::crossfading;
         fadeCos = 1.0;
         fadeSin = 0.0;
         completeSwitch();
     }
     else
-    {
-        preparing = 1;
-        crossfading = 0;
-    }
+        voiceSwitch = VoiceSwitch::warming;
 }
 
 void CabinetConvolver::completeSwitch()

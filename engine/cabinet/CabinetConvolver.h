@@ -16,15 +16,28 @@ namespace torvell
 // cross-faded in with a raised cosine. One fixed-size record; nothing is allocated after prepare.
 struct CabinetConvolver
 {
+    // Where a change of voice stands: one slot heard; the other slot's convolution warming up on
+    // the input before it may be heard; or the cross-fade from one slot to the other.
+    enum class VoiceSwitch : uint8_t
+    {
+        steady,
+        warming,
+        crossfading
+    };
+
+    // The slot masks below name slot s by bit s.
+    static constexpr uint32_t bothSlots = 3;
+    static constexpr uint32_t longRingSize = 8;
+
     float window[2 * cabinetHeadLength] = {}; // previousBlock (0..31), then currentBlock (32..63)
     float headTaps[2][cabinetHeadLength] = {};
     float tailOut[2][cabinetShortPartitionSize] = {};
     uint64_t blockIndex = 0;
-    uint64_t trigger = 32;
+    uint64_t trigger = cabinetShortPartitionSize;
     int32_t currentSlot = 0;
     uint32_t requestedVoice = 0;
     uint32_t slotVoice[2] = {};
-    uint8_t switchPath = 0;
+    VoiceSwitch voiceSwitch = VoiceSwitch::steady;
     uint8_t ready = 0;
     FoldedFft<cabinetShortPartitionSize> shortFft;
     FoldedFft<cabinetLongPartitionSize> longFft;
@@ -33,7 +46,7 @@ struct CabinetConvolver
     float longCurrent[cabinetLongPartitionSize] = {};
     float longFrame[2 * cabinetLongPartitionSize] = {};
     ComplexSpectrum<cabinetShortPartitionSize> shortRing[cabinetShortPartitionCount] = {};
-    ComplexSpectrum<cabinetLongPartitionSize> longRing[8] = {};
+    ComplexSpectrum<cabinetLongPartitionSize> longRing[longRingSize] = {};
     ComplexSpectrum<cabinetShortPartitionSize> shortWork = {};
     float longOut[2][2][cabinetLongPartitionSize] = {}; // [buffer][slot]
     ComplexSpectrum<cabinetLongPartitionSize> longWork[2] = {};
@@ -48,17 +61,16 @@ struct CabinetConvolver
     uint8_t longStarted = 0;
     uint64_t longStep = 0;
     uint32_t longInFlight = 0;
-    uint32_t longComputed = 3;
-    uint32_t longActiveValid = 3;
-    uint32_t shortValid = 3;
-    uint8_t dual = 0;
-    uint8_t crossfading = 0;
-    uint8_t preparing = 0;
+    uint32_t longComputed = bothSlots;
+    uint32_t longActiveValid = bothSlots;
+    uint32_t shortValid = bothSlots;
     uint32_t preparingVoice = 0;
     uint32_t crossfadeLength = 2;
     uint32_t crossfadePos = 0;
     uint64_t warmup = 0;
-    uint64_t staggerUnit = 0; // 0 left, 32 right: sets the pre-roll at each reset
+    // 0 left, 32 right. Not a length: each reset feeds staggerUnit x 272 / 64 zeros first (136 for
+    // the right channel, four blocks and eight samples), shifting its block steps off the left's.
+    uint64_t staggerUnit = 0;
     // The raised cosine runs as a rotating phasor, so no cosine is evaluated per sample.
     double fadeCos = 1.0;
     double fadeSin = 0.0;
@@ -67,7 +79,11 @@ struct CabinetConvolver
 
     void prepare (double sampleRate);
     void reset();
-    void setRequestedVoice (int v) { requestedVoice = static_cast<uint32_t> (v < 0 ? 0 : (v > 7 ? 7 : v)); }
+    void setRequestedVoice (int v)
+    {
+        constexpr int last = static_cast<int> (speakerVoiceCount) - 1;
+        requestedVoice = static_cast<uint32_t> (v < 0 ? 0 : (v > last ? last : v));
+    }
     float processSample (float x);
 
     // processSample over n samples; in and out may be the same buffer.

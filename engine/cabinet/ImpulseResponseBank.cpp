@@ -1,6 +1,7 @@
 #include "cabinet/ImpulseResponseBank.h"
 
 #include "cabinet/EmbeddedVoices.h"
+#include "convolution/PartitionSpectrum.h"
 
 #include <cstring>
 
@@ -60,22 +61,6 @@ uint32_t read32 (const unsigned char* p)
 }
 
 bool sameTag (const unsigned char* p, const char* tag) { return std::memcmp (p, tag, 4) == 0; }
-
-// One partition: B response samples followed by B zeros, folded, twisted, transformed, scaled.
-template <uint32_t B>
-void partitionSpectrum (const FoldedFft<B>& fft, const float* h, uint32_t start, ComplexSpectrum<B>& out)
-{
-    float frame[2 * B] = {};
-    for (uint32_t n = 0; n < B; ++n)
-        frame[n] = start + n < cabinetResponseLength ? h[start + n] : 0.0f;
-    fft.transformFrame (frame, out.re, out.im);
-    const float scale = 1.0f / static_cast<float> (B);
-    for (uint32_t k = 0; k < B; ++k)
-    {
-        out.re[k] *= scale;
-        out.im[k] *= scale;
-    }
-}
 
 } // namespace
 
@@ -150,10 +135,13 @@ void buildBank (ImpulseResponseBank& bank, const FoldedFft<cabinetShortPartition
         VoiceData& voice = bank.voices[v];
         for (uint32_t k = 0; k < cabinetHeadLength; ++k)
             voice.headTaps[k] = h[cabinetHeadLength - 1 - k];
+        float frame[2 * cabinetLongPartitionSize];
         for (uint32_t p = 0; p < cabinetShortPartitionCount; ++p)
-            partitionSpectrum (shortFft, h, cabinetHeadLength + cabinetShortPartitionSize * p, voice.Hshort[p]);
+            makePartitionSpectrum (shortFft, h, cabinetResponseLength, cabinetHeadLength + cabinetShortPartitionSize * p,
+                                   1.0, frame, voice.Hshort[p]);
         for (uint32_t p = 0; p < cabinetLongPartitionCount; ++p)
-            partitionSpectrum (longFft, h, cabinetLongStageStart + cabinetLongPartitionSize * p, voice.Hlong[p]);
+            makePartitionSpectrum (longFft, h, cabinetResponseLength, cabinetLongStageStart + cabinetLongPartitionSize * p,
+                                   1.0, frame, voice.Hlong[p]);
     }
 }
 

@@ -1,18 +1,12 @@
 #include "convolution/FoldedFft.h"
 
+#include "Pi.h"
 #include "convolution/FoldedFftPasses.h"
 
 #include <cmath>
 
 namespace torvell::foldedfft
 {
-
-namespace
-{
-
-constexpr double pi = 3.14159265358979323846;
-
-} // namespace
 
 void fillTables (uint32_t n, float* twistCos, float* twistSin, float* twiddleRe, float* twiddleIm)
 {

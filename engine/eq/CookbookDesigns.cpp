@@ -1,5 +1,7 @@
 #include "eq/CookbookDesigns.h"
 
+#include "Pi.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,7 @@ namespace torvell
 namespace
 {
 
-constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double twoPi = 2.0 * pi;
 
 struct ShelfTerms
 {

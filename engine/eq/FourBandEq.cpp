@@ -1,5 +1,6 @@
 #include "eq/FourBandEq.h"
 
+#include "Ramps.h"
 #include "eq/CookbookDesigns.h"
 
 #include <cmath>
@@ -21,11 +22,7 @@ void FourBandEq::prepare (double fs)
 {
     rate = fs > 1.0 ? fs : 1.0;
     clearHistory();
-    const double updates = std::round (rate * 0.025 / 16.0);
-    if (updates < 1.0)
-        steps = 1;
-    else
-        steps = updates >= 4294967295.0 ? 4294967295u : static_cast<uint32_t> (updates);
+    steps = roundedLength (rate, 0.025 / static_cast<double> (eqUpdateInterval), 1);
     countdown = 0;
     initialised = false;
 }

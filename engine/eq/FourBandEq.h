@@ -8,8 +8,12 @@
 namespace torvell
 {
 
+// Frames between two steps of the equaliser's parameter glide; the block loop counts them.
+inline constexpr uint32_t eqUpdateInterval = 16;
+
 // Four-band equaliser of one channel: low shelf, two peaks, high shelf in series, in double
-// precision. Parameters glide every 16 frames (updateRamp) in dB and in log2 of the frequency.
+// precision. Parameters glide every eqUpdateInterval frames (updateRamp) in dB and in log2 of the
+// frequency.
 class FourBandEq
 {
 public:

@@ -1,7 +1,7 @@
 #include "spatial/SpatialStage.h"
 
 #include "convolution/PartitionSum.h"
-#include "spatial/PartitionSpectrum.h"
+#include "convolution/PartitionSpectrum.h"
 
 #include <cstring>
 

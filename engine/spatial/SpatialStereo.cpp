@@ -3,7 +3,7 @@
 #include "Ramps.h"
 #include "convolution/FramesBeforeStep.h"
 #include "convolution/PartitionSum.h"
-#include "spatial/PartitionSpectrum.h"
+#include "convolution/PartitionSpectrum.h"
 #include "SpatialResponses.h"
 
 #include <cstring>

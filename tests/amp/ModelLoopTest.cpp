@@ -1,7 +1,7 @@
 #include "AmpStageFixture.h"
 #include "RandomSignal.h"
 
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 #include "isa/InstructionSet.h"
 
 #include <gtest/gtest.h>

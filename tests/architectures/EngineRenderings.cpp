@@ -3,7 +3,7 @@
 // loops round alike. `--baseline-path` holds the engine to its baseline loops.
 
 #include "Engine.h"
-#include "Ports.h"
+#include "PortTable.h"
 #include "isa/InstructionSet.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "RandomSignal.h"
-#include "RunLength.h"
+#include "MaxRunFrames.h"
 #include "booster/BoosterModelKernels.h"
 #include "booster/TransistorStage.h"
 

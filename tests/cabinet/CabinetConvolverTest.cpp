@@ -266,15 +266,15 @@ TEST_F (SwitchFixture, CrossfadeBeginsOnceTheIncomingVoiceHasWarmedUp)
                 y[i] = c->processSample (x[i]);
                 if (i + 1 == fadeStart)
                 {
-                    EXPECT_FALSE (c->crossfading);
+                    EXPECT_NE (c->voiceSwitch, CabinetConvolver::VoiceSwitch::crossfading);
                 }
                 if (i == fadeStart)
                 {
-                    EXPECT_TRUE (c->crossfading);
+                    EXPECT_EQ (c->voiceSwitch, CabinetConvolver::VoiceSwitch::crossfading);
                 }
             }
             expectCrossfade (y, fadeStart, 1440);
-            EXPECT_FALSE (c->dual);
+            EXPECT_EQ (c->voiceSwitch, CabinetConvolver::VoiceSwitch::steady);
             EXPECT_EQ (c->slotVoice[c->currentSlot], 6u);
         }
 }
@@ -299,9 +299,9 @@ TEST_F (SwitchFixture, CrossfadeLengthFollowsTheRate)
         for (int i = 0; i < 4000; ++i)
         {
             c->processSample (0.0f);
-            fading += c->crossfading ? 1u : 0u;
+            fading += c->voiceSwitch == CabinetConvolver::VoiceSwitch::crossfading ? 1u : 0u;
         }
-        EXPECT_EQ (fading + 1, k.length) << k.rate; // the flag drops on the fade's last sample
+        EXPECT_EQ (fading + 1, k.length) << k.rate; // the state leaves the fade on its last sample
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F (SwitchFixture, ReturningTheRequestWhilePreparingCancelsWithoutAnyChange)
         b[i] = cancelled->processSample (x[i]);
     }
     EXPECT_EQ (a, b);
-    EXPECT_FALSE (cancelled->preparing || cancelled->crossfading || cancelled->dual);
+    EXPECT_EQ (cancelled->voiceSwitch, CabinetConvolver::VoiceSwitch::steady);
 }
 
 TEST_F (SwitchFixture, ANewRequestDuringACrossfadeWaitsForItToEnd)
@@ -335,11 +335,11 @@ TEST_F (SwitchFixture, ANewRequestDuringACrossfadeWaitsForItToEnd)
         y[i] = c->processSample (x[i]);
         if (i == 1438)
         {
-            EXPECT_TRUE (c->crossfading);
+            EXPECT_EQ (c->voiceSwitch, CabinetConvolver::VoiceSwitch::crossfading);
         }
         if (i == 1439)
         {
-            EXPECT_FALSE (c->crossfading);
+            EXPECT_NE (c->voiceSwitch, CabinetConvolver::VoiceSwitch::crossfading);
             EXPECT_EQ (c->slotVoice[c->currentSlot], 6u);
         }
     }
@@ -395,7 +395,7 @@ TEST_F (SwitchFixture, OutOfRangeRequestsAreClamped)
     EXPECT_EQ (c->requestedVoice, 7u);
     run (*c, std::vector<float> (3000, 0.0f));
     EXPECT_EQ (c->slotVoice[c->currentSlot], 7u);
-    EXPECT_FALSE (c->switchPath);
+    EXPECT_EQ (c->voiceSwitch, CabinetConvolver::VoiceSwitch::steady);
 }
 
 // Run lengths taken in turn: single samples, whole blocks, lengths that straddle the steps at

@@ -9,7 +9,7 @@
 
 #if ! defined(_WIN32)
 #include "Lv2Module.h"
-#include "Ports.h"
+#include "PortTable.h"
 #endif
 
 #include <gtest/gtest.h>

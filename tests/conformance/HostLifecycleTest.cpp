@@ -1,4 +1,5 @@
 #include "Streaming.h"
+#include "TailLength.h"
 
 namespace conformance
 {
@@ -80,13 +81,14 @@ TEST (Preparation, ReleaseAndReprepareAtAnotherRateStartsAFreshChain)
     }
 }
 
-TEST (Identity, ReportsNoLatencyAndNoTail)
+// The tail is the engine's ring, the same number of frames at every rate.
+TEST (Identity, ReportsNoLatencyAndTheRingAsTail)
 {
     for (double rate : { 44100.0, 192000.0 })
     {
         HostedPlugin plugin (rate, 256);
         EXPECT_EQ (plugin.plugin().getLatencySamples(), 0);
-        EXPECT_EQ (plugin.plugin().getTailLengthSeconds(), 0.0);
+        EXPECT_DOUBLE_EQ (plugin.plugin().getTailLengthSeconds(), torvell::tailFrames / rate);
         EXPECT_FALSE (plugin.plugin().acceptsMidi());
         EXPECT_FALSE (plugin.plugin().producesMidi());
     }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PortTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -24,17 +27,22 @@ struct HostParameter
     }
 };
 
-// The 23 parameters in host order.
-inline constexpr HostParameter hostParameters[] = {
-    { "Plugin", 0, 1, 2 },          { "Spatial Stereo", 0, 1, 2 },      { "BC108 Booster", 0, 1, 2 },
-    { "Amp", 0, 1, 2 },             { "Speaker", 0, 1, 2 },             { "Amp Mode", 0, 1, 2 },
-    { "Booster Input", -20, 20, 81 }, { "Booster Pad", 0, 2, 3 },       { "BC108 Mode", 0, 2, 3 },
-    { "Booster Output", -20, 20, 81 }, { "Amp Drive", -20, 20, 81 },    { "Drive Extra Attenuation", 0, 2, 3 },
-    { "Output Stage Age", 0.1f, 1, 91 }, { "EQ Position", 0, 3, 4 },    { "EQ Low", -12, 12, 49 },
-    { "EQ Low Mid", -12, 12, 49 },  { "Low Mid Frequency", 0, 2, 3 },   { "EQ High Mid", -12, 12, 49 },
-    { "High Mid Frequency", 0, 2, 3 }, { "EQ High", -12, 12, 49 },      { "Speaker L", 0, 7, 8 },
-    { "Speaker R", 0, 7, 8 },       { "Output", -20, 20, 81 },
-};
+// The 23 parameters in host order, as the engine's port table describes them.
+namespace hostParameterRows
+{
+constexpr std::array<HostParameter, torvell::parameterCount> fromPortTable()
+{
+    std::array<HostParameter, torvell::parameterCount> rows {};
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& d = torvell::portTable[torvell::parameterPorts[i]];
+        rows[i] = { d.name, d.minimum, d.maximum, static_cast<int> ((d.maximum - d.minimum) / d.step + 0.5f) + 1 };
+    }
+    return rows;
+}
+} // namespace hostParameterRows
+
+inline constexpr std::array<HostParameter, torvell::parameterCount> hostParameters = hostParameterRows::fromPortTable();
 
 inline const HostParameter& hostParameterNamed (const juce::String& name)
 {

@@ -3,7 +3,7 @@
 #include "Lv2Module.h"
 #include "TestSignals.h"
 
-#include "Ports.h"
+#include "PortTable.h"
 
 #include <lv2/core/lv2.h>
 

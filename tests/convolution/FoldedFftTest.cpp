@@ -196,7 +196,11 @@ TYPED_TEST (FoldedFftTest, ProductOfFoldedSpectraIsNegacyclicConvolution)
         h->re[k] *= 1.0f / float (n);
         h->im[k] *= 1.0f / float (n);
     }
-    multiply (*y, *x, *h);
+    for (uint32_t k = 0; k < n; ++k)
+    {
+        y->re[k] = x->re[k] * h->re[k] - x->im[k] * h->im[k];
+        y->im[k] = x->re[k] * h->im[k] + x->im[k] * h->re[k];
+    }
     this->fft->inverse (y->re, y->im);
 
     std::vector<float> both (2 * n), second (n);

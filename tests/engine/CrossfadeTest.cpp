@@ -84,7 +84,7 @@ TEST (Crossfade, RequestBackDuringTheFadeOutStillCompletesTheDip)
     EXPECT_EQ (l[139], 0.0f) << "switches at frame 240 of the dip";
     EXPECT_NEAR (l[379], 1.0f, 1.0e-6f);
     EXPECT_EQ (h.instance().eqPosition.current, 3);
-    EXPECT_EQ (h.instance().eqPosition.state, 0);
+    EXPECT_EQ (h.instance().eqPosition.state, FadeState::idle);
 }
 
 TEST (Crossfade, SpeakerOffFadesOver720FramesThenStopsTheCabinets)
@@ -143,8 +143,8 @@ TEST (FirstBlocks, DefaultsProcessAtOnceWithoutDipFadeOrGlide)
         EXPECT_EQ (b.mix.countdown + b.inputGain.countdown + b.outputGain.countdown, 0u);
     for (const auto& s : e.strip)
         EXPECT_EQ (s.drive.countdown + s.age.countdown + s.cabinetMix.countdown, 0u);
-    EXPECT_EQ (e.eqPosition.state, 0);
-    EXPECT_EQ (e.ampMode.state, 0);
+    EXPECT_EQ (e.eqPosition.state, FadeState::idle);
+    EXPECT_EQ (e.ampMode.state, FadeState::idle);
     EXPECT_EQ (e.power.countdown, 0u);
     EXPECT_EQ (e.strip[0].eq.glideCountdown(), 0u);
     EXPECT_EQ (e.strip[0].output.countdown, 0u);
@@ -170,11 +170,11 @@ TEST (FirstBlocks, NewInstanceReachesItsPortsThroughTheRamps)
         if (done == 240)
         {
             EXPECT_EQ (e.eqPosition.current, 2) << "switched at the silent point";
-            EXPECT_EQ (e.eqPosition.state, 2);
+            EXPECT_EQ (e.eqPosition.state, FadeState::fadingIn);
         }
         if (done == 480)
         {
-            EXPECT_EQ (e.eqPosition.state, 0) << "back after 480 frames";
+            EXPECT_EQ (e.eqPosition.state, FadeState::idle) << "back after 480 frames";
         }
         if (done == 944)
         {

@@ -82,7 +82,7 @@ TEST (Lifecycle, PortNumbersAboveTheLastAreIgnored)
     test::EngineHarness h;
     float value = 0.0f;
     const auto before = std::make_unique<EngineInstance> (h.instance());
-    engineDescriptor()->connect_port (h.raw(), 28, &value);
+    engineDescriptor()->connect_port (h.raw(), portCount, &value);
     engineDescriptor()->connect_port (h.raw(), 1000, &value);
     EXPECT_EQ (std::memcmp (before.get(), &h.instance(), sizeof (EngineInstance)), 0);
 }
@@ -91,7 +91,7 @@ TEST (Lifecycle, NullHandleCallsDoNothing)
 {
     const LV2_Descriptor* d = engineDescriptor();
     float x = 0.0f;
-    d->connect_port (nullptr, 0, &x);
+    d->connect_port (nullptr, portInL, &x);
     d->activate (nullptr);
     d->run (nullptr, 64);
     d->deactivate (nullptr);

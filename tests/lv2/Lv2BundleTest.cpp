@@ -3,7 +3,7 @@
 // is there, the binary describes the engine, and it processes exactly as the engine linked here.
 
 #include "Engine.h"
-#include "Ports.h"
+#include "PortTable.h"
 
 #include <gtest/gtest.h>
 

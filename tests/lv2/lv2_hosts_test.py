@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Runs the built torvell.lv2 through Debian's lilv tools: lv2info must describe the 28 ports,
-and lv2apply must process a stereo WAV file."""
+"""Runs the built torvell.lv2 through Debian's lilv tools: lv2info must read its 28 ports, and
+lv2apply must process a stereo WAV file."""
 import math
 import os
 import re
@@ -12,21 +12,6 @@ import wave
 
 URI = "https://oskaro.audio/plugins/torvell"
 
-# symbol: (minimum, maximum, default); audio ports have no range.
-EXPECTED = {
-    "in_l": None, "out_l": None,
-    "enabled": (0, 1, 1), "input_level_db": (-20, 20, 0), "booster_on": (0, 1, 1),
-    "booster_mode": (0, 2, 2), "tb_output_db": (-20, 20, 0), "ac30_on": (0, 1, 1),
-    "ac30_drive_db": (-20, 20, 0), "amp_mode": (0, 1, 1), "eq_position": (0, 3, 3),
-    "eq_low_gain_db": (-12, 12, 0), "eq_low_mid_gain_db": (-12, 12, 0), "eq_low_mid_freq": (0, 2, 1),
-    "eq_high_mid_gain_db": (-12, 12, 0), "eq_high_mid_freq": (0, 2, 1), "eq_high_gain_db": (-12, 12, 0),
-    "output_stage_age": (0.1, 1, 1), "speaker_on": (0, 1, 1), "speaker_voice_l": (0, 7, 0),
-    "speaker_voice_r": (0, 7, 0), "output_db": (-20, 20, 0), "reset": (0, 1, 0),
-    "in_r": None, "out_r": None, "input_attenuation": (0, 2, 0), "drive_attenuation": (0, 2, 0),
-    "spatial_stereo": (0, 1, 0),
-}
-ORDER = list(EXPECTED)
-
 
 def fail(message):
     print("FAIL:", message)
@@ -34,26 +19,19 @@ def fail(message):
 
 
 def check_lv2info(env):
+    # Port by port agreement with the engine's port table is the conformance suite's
+    # (ParameterAgreementTest); here lilv must read the bundle as a host would.
     text = subprocess.run(["lv2info", URI], env=env, capture_output=True, text=True, check=True).stdout
     blocks = re.split(r"\n\tPort (\d+):\n", text)[1:]
     ports = {int(blocks[i]): blocks[i + 1] for i in range(0, len(blocks), 2)}
     if sorted(ports) != list(range(28)):
         fail(f"expected ports 0..27, got {sorted(ports)}")
     for index, body in ports.items():
-        symbol = re.search(r"Symbol:\s+(\S+)", body).group(1)
-        if symbol != ORDER[index]:
-            fail(f"port {index} is {symbol}, expected {ORDER[index]}")
-        expected = EXPECTED[symbol]
-        if expected is None:
+        if "ControlPort" not in body:
             continue
-        got = tuple(float(re.search(rf"{k}:\s+(\S+)", body).group(1)) for k in ("Minimum", "Maximum", "Default"))
-        if any(abs(a - b) > 1e-6 for a, b in zip(got, expected)):
-            fail(f"{symbol}: range/default {got}, expected {expected}")
-    for symbol in ("reset", "in_r", "out_r"):
-        if "connectionOptional" not in ports[ORDER.index(symbol)]:
-            fail(f"{symbol} should be connection-optional")
-    if '"Sonic Morph"' not in text or '"STEREO DRIVE"' not in text or '"Blue / Anechoic"' not in text:
-        fail("choice enumerations are missing their texts")
+        low, high, default = (float(re.search(rf"{k}:\s+(\S+)", body).group(1)) for k in ("Minimum", "Maximum", "Default"))
+        if not low <= default <= high:
+            fail(f"port {index}: default {default} outside {low} .. {high}")
 
 
 def write_float_wav(path, frames, rate=48000):

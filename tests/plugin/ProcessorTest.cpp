@@ -1,6 +1,7 @@
 #include "ParameterLayout.h"
 #include "PluginProcessor.h"
 #include "EngineInstance.h"
+#include "TailLength.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,10 @@ struct ParameterRow
     uint32_t port;
 };
 
-// Host order, names, defaults, ranges, step counts and ports of the 23 parameters.
+// Host order, names, defaults, ranges, step counts and ports of the 23 parameters, as published.
+// Written out here on purpose rather than read from the engine's port table, which everything
+// else is built from: an edit of the table that changes what hosts see, or what a saved setting
+// means, must fail here.
 const ParameterRow parameterRows[] = {
     { "enabled", "Plugin", 1, 0, 1, 2, 2 },
     { "spatial_stereo", "Spatial Stereo", 0, 0, 1, 2, 27 },
@@ -97,7 +101,11 @@ TEST (Processor, IdentityAndProgramAnswers)
 {
     Processor p;
     EXPECT_EQ (p.getName(), "TORVELL");
+    // Silent until prepared; then the engine's ring, a fixed number of frames.
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    p.setRateAndBufferSizeDetails (48000.0, 512); // as the framework's wrappers do before preparing
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), torvell::tailFrames / 48000.0);
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_FALSE (p.isMidiEffect());
@@ -164,6 +172,7 @@ TEST (Processor, SeedsThePortsWithTheDefaults)
     Processor p;
     p.prepareToPlay (48000.0, 512);
     const auto& ports = p.currentPortBlock()->ports;
+    // The published defaults by port number, independent of the port table (see parameterRows).
     const std::map<int, float> seeded { { 2, 1 }, { 4, 1 }, { 5, 2 }, { 7, 1 }, { 9, 1 }, { 10, 3 },
                                         { 13, 1 }, { 15, 1 }, { 17, 1 }, { 18, 1 } };
     for (int i = 0; i < 28; ++i)
@@ -178,7 +187,7 @@ TEST (Processor, ZeroSampleBlockUpdatesControlsButLeavesTheBuffer)
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     p.processBlock (empty, midi);
-    EXPECT_EQ (p.currentPortBlock()->ports[21], -6.0f);
+    EXPECT_EQ (p.currentPortBlock()->ports[torvell::portOutputDb], -6.0f);
 }
 
 TEST (Processor, MonoInputLeavesTheRightInputUnconnected)

@@ -2,7 +2,7 @@
 
 #include "Engine.h"
 #include "EngineInstance.h"
-#include "Ports.h"
+#include "PortTable.h"
 
 #include <algorithm>
 #include <array>
@@ -22,9 +22,6 @@ public:
     {
         const LV2_Descriptor* d = engineDescriptor();
         handle = d->instantiate (d, rate, nullptr, nullptr);
-        controls.fill (0.0f);
-        for (auto [port, value] : defaults())
-            controls[port] = value;
         if (handle != nullptr && connectControls)
             for (uint32_t p = 0; p < portCount; ++p)
                 if (! isAudioPort (p))
@@ -99,17 +96,9 @@ public:
         runConstant (2048, 0.0f);
     }
 
-    static std::vector<std::pair<uint32_t, float>> defaults()
-    {
-        return { { portEnabled, 1.0f }, { portBoosterOn, 1.0f }, { portBoosterMode, 2.0f },
-                 { portAc30On, 1.0f }, { portAmpMode, 1.0f }, { portEqPosition, 3.0f },
-                 { portEqLowMidFreq, 1.0f }, { portEqHighMidFreq, 1.0f },
-                 { portOutputStageAge, 1.0f }, { portSpeakerOn, 1.0f } };
-    }
-
 private:
     LV2_Handle handle = nullptr;
-    std::array<float, portCount> controls {};
+    std::array<float, portCount> controls = portDefaults();
 };
 
 } // namespace torvell::test

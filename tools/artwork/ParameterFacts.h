@@ -13,5 +13,6 @@ struct ParameterFacts
     juce::StringArray choices;
 };
 
-// Read from the plug-in's own parameter layout, so the pictures never drift from the parameters.
+// Read from the engine's port table, the one description of the parameters, so the pictures never
+// drift from them.
 std::map<juce::String, ParameterFacts> readParameterFacts();

@@ -1,5 +1,6 @@
 #include "DemoGuitar.h"
 
+#include "Pi.h"
 #include "PluckedString.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ class PickupAndCable
 public:
     explicit PickupAndCable (double sampleRate)
     {
-        const double w = 2.0 * 3.141592653589793 * 3500.0 / sampleRate;
+        const double w = 2.0 * torvell::pi * 3500.0 / sampleRate;
         const double alpha = std::sin (w) / (2.0 * 1.6);
         const double a0 = 1.0 + alpha;
         b0 = (1.0 - std::cos (w)) / 2.0 / a0;
@@ -141,7 +142,7 @@ public:
         b2 = b0;
         a1 = -2.0 * std::cos (w) / a0;
         a2 = (1.0 - alpha) / a0;
-        highPass = std::exp (-2.0 * 3.141592653589793 * 25.0 / sampleRate);
+        highPass = std::exp (-2.0 * torvell::pi * 25.0 / sampleRate);
     }
 
     double process (double x)

@@ -1,9 +1,9 @@
 #include "NumberText.h"
 
-#include <cerrno>
+#include "FiniteDecimal.h"
+
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
@@ -12,24 +12,8 @@ std::optional<double> parseNumber (const std::string& text)
     const auto first = text.find_first_not_of (" \t");
     if (first == std::string::npos)
         return std::nullopt;
-
-    const char* begin = text.c_str() + first;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod (begin, &end);
-    if (end == begin || errno == ERANGE || ! std::isfinite (value))
-        return std::nullopt;
-
-    // strtod also takes hexadecimal and "inf"/"nan"; only plain decimals are numbers here.
-    for (const char* c = begin; c != end; ++c)
-        if (*c == 'x' || *c == 'X' || *c == 'i' || *c == 'I' || *c == 'n' || *c == 'N')
-            return std::nullopt;
-
-    for (const char* c = end; *c != '\0'; ++c)
-        if (*c != ' ' && *c != '\t')
-            return std::nullopt;
-
-    return value;
+    const auto last = text.find_last_not_of (" \t");
+    return finiteDecimal (std::string_view (text).substr (first, last + 1 - first));
 }
 
 std::optional<long long> parseWholeNumber (const std::string& text)

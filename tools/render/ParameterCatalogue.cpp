@@ -1,8 +1,8 @@
 #include "ParameterCatalogue.h"
 
 #include "NumberText.h"
+#include "PortTable.h"
 #include "RenderError.h"
-#include "SettingsBlock.h"
 
 #include <algorithm>
 
@@ -35,22 +35,25 @@ size_t editDistance (const std::string& a, const std::string& b)
     return row[b.size()];
 }
 
-HostedParameter describe (const std::string& id, juce::AudioProcessorParameter& parameter)
+// What the parameter is comes from the engine's port table; its name, texts and range are read
+// from the loaded plug-in, as a host shows them.
+HostedParameter describe (const torvell::PortDescription& row, juce::AudioProcessorParameter& parameter)
 {
+    const std::string id = row.symbol;
     HostedParameter hosted;
     hosted.id = id;
     hosted.parameter = &parameter;
     hosted.name = parameter.getName (128).toStdString();
     hosted.unit = parameter.getLabel().toStdString();
 
-    if (parameter.isDiscrete() && parameter.getNumSteps() >= 2)
+    if (row.kind != torvell::PortKind::level)
     {
         const int count = parameter.getNumSteps();
+        if (count < 2)
+            throw renderFailure ("the plug-in shows parameter " + id + " without its choices");
         for (int i = 0; i < count; ++i)
             hosted.choices.push_back (parameter.getText (static_cast<float> (i) / static_cast<float> (count - 1), 128).toStdString());
-        const bool offOn = count == 2 && juce::String (hosted.choices[0]).equalsIgnoreCase ("off")
-                           && juce::String (hosted.choices[1]).equalsIgnoreCase ("on");
-        hosted.kind = offOn ? ParameterKind::toggle : ParameterKind::choice;
+        hosted.kind = row.kind == torvell::PortKind::toggle ? ParameterKind::toggle : ParameterKind::choice;
         hosted.minimum = 0.0;
         hosted.maximum = count - 1;
         return hosted;
@@ -77,30 +80,22 @@ std::string HostedParameter::textFor (float normalised) const
 
 ParameterCatalogue::ParameterCatalogue (juce::AudioPluginInstance& plugin)
 {
-    const auto settings = currentPluginSettings (plugin);
-    if (settings == nullptr)
-        throw renderFailure ("the plug-in gave no TORVELL settings block, so its parameters cannot be named");
-
+    // The VST3 interface only carries numeric ids; each string id is matched to the one the
+    // framework's VST3 client derives from it. The table lists the parameters in host order.
     const auto& hostParameters = plugin.getParameters();
-    for (auto* child : settings->getChildWithTagNameIterator ("PARAM"))
+    for (const auto port : torvell::parameterPorts)
     {
-        const auto id = child->getStringAttribute ("id").toStdString();
-        const auto vst3Id = vst3IdFor (id);
+        const auto& row = torvell::portTable[port];
+        const auto vst3Id = vst3IdFor (row.symbol);
         auto match = std::find_if (hostParameters.begin(), hostParameters.end(), [&] (auto* p)
         {
             auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
             return withId != nullptr && withId->getParameterID() == vst3Id;
         });
         if (match == hostParameters.end())
-            throw renderFailure ("the plug-in's parameter " + id + " is missing from its VST3 parameter list");
-        parameters.push_back (describe (id, **match));
+            throw renderFailure (std::string ("the plug-in's parameter ") + row.symbol + " is missing from its VST3 parameter list");
+        parameters.push_back (describe (row, **match));
     }
-    if (parameters.empty())
-        throw renderFailure ("the plug-in's settings block names no parameters");
-
-    // The settings list parameters in the tree's order; show them in the host's order.
-    auto hostIndex = [] (const HostedParameter& p) { return p.parameter->getParameterIndex(); };
-    std::sort (parameters.begin(), parameters.end(), [&] (const auto& a, const auto& b) { return hostIndex (a) < hostIndex (b); });
 }
 
 const HostedParameter* ParameterCatalogue::find (const std::string& id) const

@@ -28,13 +28,12 @@ struct HostedParameter
     std::string textFor (float normalised) const;
 };
 
-// The plug-in's parameters by string id. The VST3 interface only carries numeric ids, so the
-// string ids come from the plug-in's own settings block, and each is matched to the numeric id
-// the framework's VST3 client derives from it.
+// The plug-in's parameters by string id, as the engine's port table lists them, each matched to
+// the loaded plug-in's VST3 parameter of the numeric id the framework's VST3 client derives from it.
 class ParameterCatalogue
 {
 public:
-    // Throws RenderError when the plug-in's settings or parameters cannot be read.
+    // Throws RenderError when the plug-in's parameters cannot be read.
     explicit ParameterCatalogue (juce::AudioPluginInstance& plugin);
 
     const std::vector<HostedParameter>& all() const { return parameters; }

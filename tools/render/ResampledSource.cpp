@@ -1,5 +1,7 @@
 #include "ResampledSource.h"
 
+#include "Pi.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,7 @@ ResampledSource::ResampledSource (std::unique_ptr<FrameSource> input, double out
     cutoff = passbandFraction * std::min (1.0, rate / source->sampleRate());
     reach = zeroCrossings / cutoff;
 
-    const double pi = 3.141592653589793;
+    using torvell::pi;
     table.resize (static_cast<size_t> (zeroCrossings * tableResolution + 2));
     for (size_t i = 0; i < table.size(); ++i)
     {

@@ -51,21 +51,3 @@ void loadSettingsIntoPlugin (juce::AudioPluginInstance& plugin, const juce::Memo
     juce::AudioProcessor::copyXmlToBinary (hostState, wrapped);
     plugin.setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
 }
-
-std::unique_ptr<juce::XmlElement> currentPluginSettings (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostBlock;
-    plugin.getStateInformation (hostBlock);
-    auto hostState = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), static_cast<int> (hostBlock.getSize()));
-    if (hostState == nullptr)
-        return nullptr;
-    auto* component = hostState->getChildByName (componentStateTag);
-    if (component == nullptr)
-        return nullptr;
-
-    juce::MemoryBlock componentBlock;
-    if (! componentBlock.fromBase64Encoding (component->getAllSubText()))
-        return nullptr;
-    // The framework appends its own data after the block; the block's length field excludes it.
-    return parseSettingsBlock (componentBlock.getData(), componentBlock.getSize());
-}

@@ -17,6 +17,3 @@ std::unique_ptr<juce::XmlElement> parseSettingsBlock (const void* data, size_t s
 
 // Hands a settings block to the hosted plug-in through setStateInformation.
 void loadSettingsIntoPlugin (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
-
-// The hosted plug-in's present settings block, parsed; null if it does not give one.
-std::unique_ptr<juce::XmlElement> currentPluginSettings (juce::AudioPluginInstance& plugin);

@@ -10,7 +10,7 @@ namespace torvell
 
 // Spectrum of the response samples first .. first + B - 1 (times gain, zero past length) as the
 // first half of a frame whose second half is silent, scaled by 1 / B so the inverse needs no
-// scaling. frame is 2B samples of scratch.
+// scaling: one partition of a partitioned convolution. frame is at least 2B samples of scratch.
 template <uint32_t B>
 void makePartitionSpectrum (const FoldedFft<B>& fft, const float* response, uint32_t length, uint32_t first,
                             double gain, float* frame, ComplexSpectrum<B>& out)
