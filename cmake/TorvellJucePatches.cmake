@@ -1,4 +1,4 @@
-# Fixes to Debian's JUCE 7.0.5: real-time fixes to the VST3 client, and the X11 window's image.
+# Fixes to Debian's JUCE 7.0.5: real-time fixes to the VST3 client, and the X11 and Windows windowing code.
 # The system's module sources stay untouched: each fix rewrites an exact passage of a copy of one
 # module file in the build tree. Copies of headers sit in an include folder searched before the
 # modules; a patched source file that a module compiles is reached through a mirror of the
@@ -138,37 +138,6 @@ function(torvell_link_into_mirror target link)
     file(CREATE_LINK "${target}" "${link}" SYMBOLIC)
 endfunction()
 
-# The X11 window's image (shell/juce_patches/LinuxWindowImages.h has the why): a growing window
-# gets room to grow into, and a window's image is kept for the next window when it closes or
-# idles, instead of fresh shared memory each time.
-torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
-    "static int numAlwaysOnTopPeers = 0;"
-    "#include \"torvell_LinuxWindowImages.h\"\n\nstatic int numAlwaysOnTopPeers = 0;")
-torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
-    "                    image = XWindowSystem::getInstance()->createImage (isSemiTransparentWindow,
-                                                                       totalArea.getWidth(), totalArea.getHeight(),
-                                                                       useARGBImagesForRendering);"
-    "                    image = TorvellWindowImages::take (isSemiTransparentWindow, useARGBImagesForRendering,
-                                                       totalArea.getWidth(), totalArea.getHeight(), image);")
-torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
-    "            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)
-                image = Image();"
-    "            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)
-                TorvellWindowImages::park (std::exchange (image, Image()), isSemiTransparentWindow, useARGBImagesForRendering);")
-torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
-    "              isSemiTransparentWindow ((peer.getStyleFlags() & ComponentPeer::windowIsSemiTransparent) != 0)
-        {
-        }
-"
-    "              isSemiTransparentWindow ((peer.getStyleFlags() & ComponentPeer::windowIsSemiTransparent) != 0)
-        {
-        }
-
-        ~LinuxRepaintManager()
-        {
-            TorvellWindowImages::park (std::move (image), isSemiTransparentWindow, useARGBImagesForRendering);
-        }
-")
 # Whether the desktop is in dark mode, asked when the framework's desktop is first set up (before
 # the first window opens): without an XSETTINGS manager the framework starts `gsettings` and waits
 # for it, 70 to 80 ms under a bare X server. Nothing in the plug-in asks, so the question is put
@@ -207,8 +176,25 @@ torvell_patch_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp
     "                if (XWindowSystem::getInstance()->canUseARGBImages() && ! peer.getComponent().isOpaque())
                     for (auto& i : originalRepaintRegion)")
 
-torvell_mirror_juce_module(juce_gui_basics
-    "native/torvell_LinuxWindowImages.h=${PROJECT_SOURCE_DIR}/shell/juce_patches/LinuxWindowImages.h")
+# Windows hands a window's repaints to the system only when a display's vertical-blank wait
+# returns. Where that wait fails (wine's display gives none), the thread only slept and the window
+# never repainted by itself; it now waits about a frame and hands the repaints over anyway.
+torvell_patch_juce_module_file(juce_gui_basics native/juce_win32_Windowing.cpp
+    "            if (output->WaitForVBlank() == S_OK)
+                triggerAsyncUpdate();
+            else
+                Thread::sleep (1);"
+    "            if (output->WaitForVBlank() == S_OK)
+            {
+                triggerAsyncUpdate();
+            }
+            else
+            {
+                Thread::sleep (16);
+                triggerAsyncUpdate();
+            }")
+
+torvell_mirror_juce_module(juce_gui_basics)
 
 # ---- VST3 client: the parameter-change mark without thread-local storage ------------------------
 # The client marks a thread with a `thread_local` flag while it applies a host's parameter change.

@@ -29,8 +29,15 @@ function(torvell_windows_static_libraries codecs system)
     target_link_libraries(${codecs} INTERFACE "${_deps}/libFLAC.a")
 endfunction()
 
-# The version record of a Windows binary, from the project's version.
+# The version record of a Windows binary, from the project's version; a module (DLL) unless
+# APPLICATION is given.
 function(torvell_windows_version_resource target)
+    cmake_parse_arguments(_version "APPLICATION" "" "" ${ARGN})
+    if(_version_APPLICATION)
+        set(TORVELL_VERSION_FILE_TYPE VFT_APP)
+    else()
+        set(TORVELL_VERSION_FILE_TYPE VFT_DLL)
+    endif()
     set(_rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
     configure_file("${PROJECT_SOURCE_DIR}/shell/windows/VersionResource.rc.in" "${_rc}" @ONLY)
     target_sources(${target} PRIVATE "${_rc}")

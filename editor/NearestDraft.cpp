@@ -1,7 +1,5 @@
 #include "NearestDraft.h"
 
-#include "BitmapDataView.h"
-
 #include <cstring>
 #include <vector>
 
@@ -26,46 +24,6 @@ void gatherRow (juce::uint8* out, const juce::uint8* in, const std::vector<int>&
         out += pixelBytes;
     }
 }
-
-// Pixels in a shared buffer, rows packed at the image's own width.
-class PackedPixels : public juce::ImagePixelData
-{
-public:
-    PackedPixels (juce::Image::PixelFormat format, int w, int h, std::shared_ptr<juce::uint8[]> buffer, int bytesPerPixel, int bytesPerRow)
-        : juce::ImagePixelData (format, w, h), pixels (std::move (buffer)), pixelStride (bytesPerPixel), lineStride (bytesPerRow)
-    {
-    }
-
-    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
-    {
-        pointBitmapDataAt (bitmap, pixels.get(), x, y, pixelStride, lineStride, height, pixelFormat);
-        if (mode != juce::Image::BitmapData::readOnly)
-            sendDataChangeMessage();
-    }
-
-    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
-    {
-        sendDataChangeMessage();
-        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (*this));
-    }
-
-    juce::ImagePixelData::Ptr clone() override
-    {
-        juce::Image copy (pixelFormat, width, height, false);
-        const juce::Image::BitmapData out (copy, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < height; ++y)
-            std::memcpy (out.getLinePointer (y), pixels.get() + static_cast<std::size_t> (y) * static_cast<std::size_t> (lineStride),
-                         static_cast<std::size_t> (width * pixelStride));
-        return copy.getPixelData();
-    }
-
-    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
-
-private:
-    std::shared_ptr<juce::uint8[]> pixels;
-    const int pixelStride;
-    const int lineStride;
-};
 } // namespace
 
 juce::Image NearestDraft::resized (const juce::Image& source, int width, int height, juce::Point<int> reserve)
@@ -73,19 +31,13 @@ juce::Image NearestDraft::resized (const juce::Image& source, int width, int hei
     if (! source.isValid() || width <= 0 || height <= 0)
         return {};
 
-    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
-    const int pixelBytes = from.pixelStride;
-    const auto rowBytes = [pixelBytes] (int columns) { return static_cast<std::size_t> ((columns * pixelBytes + 3) & ~3); };
-    const std::size_t needed = rowBytes (width) * static_cast<std::size_t> (height);
-    if (pixels == nullptr || capacity < needed)
-    {
-        capacity = juce::jmax (needed, rowBytes (reserve.x) * static_cast<std::size_t> (juce::jmax (0, reserve.y)));
-        pixels.reset (new juce::uint8[capacity]); // left uninitialised: written before it is read
-    }
-    juce::Image draft (new PackedPixels (source.getFormat(), width, height, pixels, pixelBytes, static_cast<int> (rowBytes (width))));
+    if (pixels.getFormat() != source.getFormat() || pixels.getWidth() < width || pixels.getHeight() < height)
+        pixels = juce::Image (source.getFormat(), juce::jmax (width, reserve.x), juce::jmax (height, reserve.y), false,
+                              juce::SoftwareImageType());
 
-    const juce::Image::BitmapData to (draft, juce::Image::BitmapData::writeOnly);
-    const auto stride = static_cast<size_t> (pixelBytes);
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (pixels, 0, 0, width, height, juce::Image::BitmapData::writeOnly);
+    const auto stride = static_cast<size_t> (from.pixelStride);
     const auto columns = nearestIndices (width, from.width);
     const auto rows = nearestIndices (height, from.height);
 
@@ -106,5 +58,5 @@ juce::Image NearestDraft::resized (const juce::Image& source, int width, int hei
             default: gatherRow<4> (out, in, columns); break;
         }
     }
-    return draft;
+    return pixels.getClippedImage ({ 0, 0, width, height });
 }

@@ -3,9 +3,7 @@
 #include "BinaryData.h"
 #include "EditorLayout.h"
 #include "EditorPalette.h"
-#include "EmbeddedImage.h"
-#include "LetteringGlyphs.h"
-#include "ParkedArtwork.h"
+#include "EditorArtwork.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -13,16 +11,10 @@
 
 namespace
 {
-struct SpriteResource
-{
-    const char* data;
-    int size;
-};
-
-#define TORVELL_SPRITE(symbol) SpriteResource { BinaryData::symbol, BinaryData::symbol##Size }
+#define TORVELL_SPRITE(symbol) EditorArtwork::Resource { BinaryData::symbol, BinaryData::symbol##Size }
 
 // The sprite of each control of EditorLayout::controls, in the same order.
-const SpriteResource controlSprites[] = {
+const EditorArtwork::Resource controlSprites[] = {
     TORVELL_SPRITE (toggle_spatial_stereo_png),   TORVELL_SPRITE (toggle_booster_on_png),
     TORVELL_SPRITE (choice_input_attenuation_png), TORVELL_SPRITE (knob_input_level_db_png),
     TORVELL_SPRITE (choice_booster_mode_png),     TORVELL_SPRITE (knob_tb_output_db_png),
@@ -36,6 +28,10 @@ const SpriteResource controlSprites[] = {
     TORVELL_SPRITE (choice_speaker_voice_r_png),  TORVELL_SPRITE (knob_output_db_png),
 };
 
+const EditorArtwork::Resource backgroundImage = TORVELL_SPRITE (background_onepage_png);
+const EditorArtwork::Resource topBarImage = TORVELL_SPRITE (top_bar_png);
+const EditorArtwork::Resource logoImage = TORVELL_SPRITE (topbar_logo_png);
+
 #undef TORVELL_SPRITE
 
 static_assert (std::size (controlSprites) == EditorLayout::controls.size());
@@ -44,11 +40,11 @@ juce::Colour accent (int alpha) { return juce::Colour (EditorPalette::accentColo
 } // namespace
 
 OskaroPluginEditor::Canvas::Canvas (OskaroPluginEditor& owner)
-    : juce::Component ("Canvas"), editor (owner), artworkLayer (ParkedArtwork::take())
+    : juce::Component ("Canvas"), editor (owner)
 {
 }
 
-OskaroPluginEditor::Canvas::~Canvas() { ParkedArtwork::park (std::move (artworkLayer)); }
+OskaroPluginEditor::Canvas::~Canvas() = default;
 
 void OskaroPluginEditor::Canvas::paint (juce::Graphics& g)
 {
@@ -129,15 +125,12 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
       canvas (*this)
 {
     using namespace EditorLayout;
-    // The images decode as they are first drawn, the knob strip a frame at a time. The background,
-    // drawn whole by the first paint, starts decoding on a helper thread now; this thread takes
-    // the rest of it once the controls are built (decodeFirstPaintImages).
-    EmbeddedImage::prefetch (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
-    // Likewise the lettering's glyphs, so the first paint finds them loaded.
-    LetteringGlyphs::prepareInBackground();
-    background = EmbeddedImage::get (BinaryData::background_onepage_png, BinaryData::background_onepage_pngSize);
-    topBar = EmbeddedImage::get (BinaryData::top_bar_png, BinaryData::top_bar_pngSize);
-    logo = EmbeddedImage::get (BinaryData::topbar_logo_png, BinaryData::topbar_logo_pngSize);
+    std::vector<EditorArtwork::Resource> resources { backgroundImage, topBarImage, logoImage };
+    resources.insert (resources.end(), std::begin (controlSprites), std::end (controlSprites));
+    EditorArtwork::prepare (resources);
+    background = EditorArtwork::image (backgroundImage);
+    topBar = EditorArtwork::image (topBarImage);
+    logo = EditorArtwork::image (logoImage);
 
     canvas.setOpaque (true);
     canvas.setBounds (0, 0, designWidth, designHeight);
@@ -147,7 +140,7 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
     for (size_t i = 0; i < controls.size(); ++i)
     {
         const auto& control = controls[i];
-        const auto sprite = EmbeddedImage::get (controlSprites[i].data, controlSprites[i].size);
+        const auto sprite = EditorArtwork::image (controlSprites[i]);
         switch (control.kind)
         {
             case ControlKind::knob: addKnob (control.parameterId, control.caption, sprite, control.row, control.column); break;
@@ -165,8 +158,6 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     if (auto* limits = getConstrainer())
         limits->setFixedAspectRatio (designAspect);
-    decodeFirstPaintImages();
-    LetteringGlyphs::waitUntilPrepared();
     setSize (initialWidth, initialHeight);
 
     sizeCheckTicks = 8;
@@ -175,30 +166,11 @@ OskaroPluginEditor::OskaroPluginEditor (OskaroAC30SIMTelvaneAudioProcessor& proc
 
 OskaroPluginEditor::~OskaroPluginEditor() = default;
 
-void OskaroPluginEditor::decodeFirstPaintImages()
-{
-    for (const auto& knob : knobs)
-    {
-        const auto& sprite = knob->getSprite();
-        const int frameHeight = sprite.getHeight() / EditorLayout::knobFrameCount;
-        EmbeddedImage::decodeArea (sprite, { 0, knob->currentFrame() * frameHeight, sprite.getWidth(), frameHeight });
-    }
-    for (const auto& choice : choices)
-    {
-        const auto& sprite = choice->getSprite();
-        EmbeddedImage::decodeArea (sprite, { 0, choice->currentFrame() * sprite.getWidth(), sprite.getWidth(), sprite.getWidth() });
-    }
-    for (const auto& toggle : toggles)
-        EmbeddedImage::decodeArea (toggle->getSprite(), toggle->getSprite().getBounds());
-    for (const auto* image : { &topBar, &logo, &background }) // the background is shared with its helper
-        EmbeddedImage::decodeArea (*image, image->getBounds());
-}
-
-void OskaroPluginEditor::showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height,
+void OskaroPluginEditor::showOnCanvas (juce::Component& control, const juce::String& caption, const FilmStrip& strip,
                                        int row, int column)
 {
     control.setName (caption);
-    control.setSize (width, height);
+    control.setSize (strip.frameSize.x, strip.frameSize.y);
     placeInGrid (control, row, column);
     canvas.addAndMakeVisible (control);
 }
@@ -220,7 +192,7 @@ void OskaroPluginEditor::addKnob (const juce::String& parameterId, const juce::S
                                   int row, int column)
 {
     auto knob = std::make_unique<SpriteKnob> (sprite);
-    showOnCanvas (*knob, caption, sprite.getWidth(), sprite.getHeight() / EditorLayout::knobFrameCount, row, column);
+    showOnCanvas (*knob, caption, knob->getStrip(), row, column);
 
     bind (parameterId, *knob);
     knobs.push_back (std::move (knob));
@@ -230,7 +202,7 @@ void OskaroPluginEditor::addToggle (const juce::String& parameterId, const juce:
                                     int row, int column)
 {
     auto toggle = std::make_unique<SpriteToggle> (sprite);
-    showOnCanvas (*toggle, caption, sprite.getWidth() / 2, sprite.getHeight(), row, column);
+    showOnCanvas (*toggle, caption, toggle->getStrip(), row, column);
 
     bind (parameterId, *toggle);
     toggles.push_back (std::move (toggle));
@@ -243,7 +215,7 @@ void OskaroPluginEditor::addChoice (const juce::String& parameterId, const juce:
     auto* parameter = pluginProcessor.getParameterTree().getParameter (parameterId);
     if (auto* choiceParameter = dynamic_cast<juce::AudioParameterChoice*> (parameter))
         choice->addItemList (choiceParameter->choices, 1);
-    showOnCanvas (*choice, caption, sprite.getWidth(), sprite.getWidth(), row, column);
+    showOnCanvas (*choice, caption, choice->getStrip(), row, column);
 
     bind (parameterId, *choice);
     choices.push_back (std::move (choice));
@@ -256,6 +228,14 @@ void OskaroPluginEditor::paint (juce::Graphics& g)
 
 void OskaroPluginEditor::resized()
 {
+    // A host that converts the window's size to its own pixels and back (at each change of the
+    // display scale) rounds the height up, a pixel more at every round trip: held to the width.
+    const int heightForWidth = juce::roundToInt (getWidth() / EditorLayout::designAspect);
+    if (getHeight() != heightForWidth && std::abs (getHeight() - heightForWidth) <= maximumRoundingDrift)
+    {
+        setSize (getWidth(), heightForWidth);
+        return;
+    }
     sizeChanged();
     refineBandsLeft = 0; // a new size is a new draft, or is painted whole
     canvas.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (EditorLayout::designWidth)));

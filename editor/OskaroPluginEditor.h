@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FilmStrip.h"
 #include "NearestDraft.h"
 #include "ParameterBinding.h"
 #include "ScaledLayer.h"
@@ -33,7 +34,8 @@ public:
         // (Not const: the slider's value-to-position mapping is a non-const virtual.)
         int currentFrame();
         bool isValueDialogOpen() const noexcept { return dialogOpen; }
-        const juce::Image& getSprite() const noexcept { return sprite; }
+        const juce::Image& getSprite() const noexcept { return strip.image; }
+        const FilmStrip& getStrip() const noexcept { return strip; }
         std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
         // The value dialog's prompt, e.g. "Enter a value (-20.0 to 20.0)".
@@ -43,7 +45,7 @@ public:
         void applyTypedValue (const juce::String& typed);
 
     private:
-        juce::Image sprite;
+        FilmStrip strip;
         bool dialogOpen = false;
         ScaledLayer frameLayer { juce::Image::ARGB };
 
@@ -60,11 +62,12 @@ public:
         bool hitTest (int x, int y) override;
         void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override;
 
-        const juce::Image& getSprite() const noexcept { return sprite; }
+        const juce::Image& getSprite() const noexcept { return strip.image; }
+        const FilmStrip& getStrip() const noexcept { return strip; }
         std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
     private:
-        juce::Image sprite;
+        FilmStrip strip;
         ScaledLayer frameLayer { juce::Image::ARGB };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpriteToggle)
@@ -97,11 +100,12 @@ public:
 
         // The frame shown for the selected item, held to the frames the strip has.
         int currentFrame() const;
-        const juce::Image& getSprite() const noexcept { return sprite; }
+        const juce::Image& getSprite() const noexcept { return strip.image; }
+        const FilmStrip& getStrip() const noexcept { return strip; }
         std::size_t layerBytes() const noexcept { return frameLayer.bytes(); }
 
     private:
-        juce::Image sprite;
+        FilmStrip strip;
         std::unique_ptr<PopupLookAndFeel> popupLookAndFeel;
         ScaledLayer frameLayer { juce::Image::ARGB };
 
@@ -138,6 +142,9 @@ public:
     // host opened at the wrong shape back to the initial size.
     void timerCallback() override;
 
+    // A height this close to the width's at the design's shape is taken for rounding, and corrected.
+    static constexpr int maximumRoundingDrift = 3;
+
     // Fast enough that a control follows host automation without visible lag.
     static constexpr int timerIntervalMs = 25;
     static constexpr int ticksPerShapeCheck = 10;
@@ -169,7 +176,7 @@ private:
         void paintBackgroundDraft (juce::Graphics& g);
 
         OskaroPluginEditor& editor;
-        ScaledLayer artworkLayer; // taken over from the window closed last, if any
+        ScaledLayer artworkLayer { juce::Image::RGB, ScaledLayer::Sharing::imageCache };
         NearestDraft backgroundDraft;
     };
 
@@ -180,11 +187,9 @@ private:
     void bind (const juce::String& parameterId, Control& control);
     void checkShape();
     void refineNextBand();
-    // While the lettering's glyphs load on a helper thread, this one decodes what the first paint
-    // shows: each control's present frame, the top bar and logo, and its share of the background.
-    void decodeFirstPaintImages();
     void placeInGrid (juce::Component& control, int row, int column);
-    void showOnCanvas (juce::Component& control, const juce::String& caption, int width, int height, int row, int column);
+    // Names the control, sizes it to one frame of its strip and places it in its cell.
+    void showOnCanvas (juce::Component& control, const juce::String& caption, const FilmStrip& strip, int row, int column);
 
     OskaroAC30SIMTelvaneAudioProcessor& pluginProcessor;
     juce::Image background;

@@ -52,7 +52,20 @@ ScaledLayer::Route ScaledLayer::route (juce::Graphics& g, const juce::Component&
     fraction = placement.fraction;
     size = ownerSize;
     image = {};
-    return Route::direct;
+    if (sharing == Sharing::none)
+        return Route::direct;
+    // A shared view is copied by its first paint of the whole owner, for the owners to come.
+    image = juce::ImageCache::getFromHashCode (viewHash());
+    if (image.isValid())
+        return Route::copy;
+    return g.getClipBounds().contains (owner.getLocalBounds()) ? Route::newCopy : Route::direct;
+}
+
+juce::int64 ScaledLayer::viewHash() const
+{
+    return (juce::String ("ScaledLayer ") + juce::String (key) + " " + juce::String (scale) + " " + juce::String (fraction.x) + " "
+            + juce::String (fraction.y) + " " + juce::String (size.x) + " " + juce::String (size.y))
+        .hashCode64();
 }
 
 std::unique_ptr<juce::Graphics> ScaledLayer::beginCopy()
@@ -60,6 +73,8 @@ std::unique_ptr<juce::Graphics> ScaledLayer::beginCopy()
     const int width = juce::jmax (1, static_cast<int> (std::ceil (fraction.x + size.x * scale)));
     const int height = juce::jmax (1, static_cast<int> (std::ceil (fraction.y + size.y * scale)));
     image = juce::Image (format, width, height, true);
+    if (sharing == Sharing::imageCache)
+        juce::ImageCache::addImageToCache (image, viewHash());
 
     // The same mapping from the owner's coordinates to pixels as on screen, less the whole pixels.
     auto g = std::make_unique<juce::Graphics> (image);

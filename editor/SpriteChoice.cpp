@@ -37,7 +37,7 @@ void SpriteChoice::PopupLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& 
 }
 
 SpriteChoice::SpriteChoice (juce::Image spriteImage)
-    : sprite (std::move (spriteImage)), popupLookAndFeel (std::make_unique<PopupLookAndFeel>())
+    : strip (FilmStrip::choice (std::move (spriteImage))), popupLookAndFeel (std::make_unique<PopupLookAndFeel>())
 {
     for (const auto id : { juce::ComboBox::textColourId, juce::ComboBox::arrowColourId, juce::ComboBox::outlineColourId,
                            juce::ComboBox::backgroundColourId, juce::ComboBox::focusedOutlineColourId })
@@ -55,32 +55,26 @@ SpriteChoice::~SpriteChoice()
 
 int SpriteChoice::currentFrame() const
 {
-    const int edge = sprite.getWidth();
-    const int frames = edge > 0 ? sprite.getHeight() / edge : 0;
-    if (frames < 2 || getSelectedItemIndex() < 0)
-        return 0;
-    return juce::jmin (getSelectedItemIndex(), frames - 1);
+    return strip.clamped (getSelectedItemIndex());
 }
 
 void SpriteChoice::paint (juce::Graphics& g)
 {
-    if (! sprite.isValid())
+    if (! strip.isValid())
         return;
 
     const int frame = currentFrame();
-    frameLayer.draw (g, *this, frame, [this, frame] (juce::Graphics& layer) {
-        const int edge = sprite.getWidth();
-        layer.drawImage (sprite, 0, 0, getWidth(), getHeight(), 0, frame * edge, edge, edge);
-    });
+    frameLayer.draw (g, *this, frame, [this, frame] (juce::Graphics& layer) { strip.draw (layer, getLocalBounds(), frame); });
 }
 
 bool SpriteChoice::hitTest (int x, int y)
 {
+    const auto& sprite = strip.image;
     if (! sprite.isValid())
         return false;
 
     // Pixel-exact on the frame shown: transparent margins let the click through.
-    const int edge = sprite.getWidth();
+    const int edge = strip.frameSize.x;
     const int w = juce::jmax (getWidth(), 1);
     const int h = juce::jmax (getHeight(), 1);
     const int sx = x * edge / w;

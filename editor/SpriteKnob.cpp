@@ -7,7 +7,7 @@
 
 using SpriteKnob = OskaroPluginEditor::SpriteKnob;
 
-SpriteKnob::SpriteKnob (juce::Image spriteImage) : sprite (std::move (spriteImage))
+SpriteKnob::SpriteKnob (juce::Image spriteImage) : strip (FilmStrip::knob (std::move (spriteImage)))
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -42,14 +42,11 @@ int SpriteKnob::currentFrame()
 
 void SpriteKnob::paint (juce::Graphics& g)
 {
-    if (! sprite.isValid())
+    if (! strip.isValid())
         return;
 
     const int frame = currentFrame();
-    frameLayer.draw (g, *this, frame, [this, frame] (juce::Graphics& layer) {
-        const int frameHeight = sprite.getHeight() / EditorLayout::knobFrameCount;
-        layer.drawImage (sprite, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight, sprite.getWidth(), frameHeight);
-    });
+    frameLayer.draw (g, *this, frame, [this, frame] (juce::Graphics& layer) { strip.draw (layer, getLocalBounds(), frame); });
 
     if (! (isMouseOverOrDragging()))
         return;

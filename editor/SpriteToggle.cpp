@@ -2,7 +2,7 @@
 
 using SpriteToggle = OskaroPluginEditor::SpriteToggle;
 
-SpriteToggle::SpriteToggle (juce::Image spriteImage) : sprite (std::move (spriteImage))
+SpriteToggle::SpriteToggle (juce::Image spriteImage) : strip (FilmStrip::toggle (std::move (spriteImage)))
 {
     setClickingTogglesState (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -20,12 +20,9 @@ bool SpriteToggle::hitTest (int x, int y)
 
 void SpriteToggle::paintButton (juce::Graphics& g, bool, bool)
 {
-    if (! sprite.isValid())
+    if (! strip.isValid())
         return;
 
-    const bool on = getToggleState();
-    frameLayer.draw (g, *this, on ? 1 : 0, [this, on] (juce::Graphics& layer) {
-        const int frameWidth = sprite.getWidth() / 2;
-        layer.drawImage (sprite, 0, 0, getWidth(), getHeight(), on ? frameWidth : 0, 0, frameWidth, sprite.getHeight());
-    });
+    const int frame = getToggleState() ? 1 : 0;
+    frameLayer.draw (g, *this, frame, [this, frame] (juce::Graphics& layer) { strip.draw (layer, getLocalBounds(), frame); });
 }

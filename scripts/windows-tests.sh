@@ -14,4 +14,4 @@ if ! "$root/scripts/wine-run.sh" wineboot --init > /dev/null 2>&1; then
 fi
 trap 'WINEPREFIX="$TORVELL_WINEPREFIX" /usr/lib/wine/wineserver64 -k > /dev/null 2>&1 || true' EXIT
 cd "$root/build-win"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
+ctest --output-on-failure --parallel "${TORVELL_JOBS:-$(nproc)}" --timeout 900 "$@"

@@ -5,7 +5,6 @@
 // Each figure is reported in wall and CPU time; the first open in a process runs in a child.
 
 #include "DesktopHost.h"
-#include "EmbeddedImage.h"
 #include "PhaseClock.h"
 #include "OskaroPluginEditor.h"
 #include "PluginProcessor.h"
@@ -36,6 +35,7 @@ struct PhaseTotals
     double cpuMs = 0.0;
     double worstWallMs = 0.0;
     double worstCpuMs = 0.0;
+    double pageFaults = 0.0;
 
     void add (const PhaseClock& clock)
     {
@@ -43,6 +43,7 @@ struct PhaseTotals
         const double cpu = clock.cpuMs();
         wallMs += wall;
         cpuMs += cpu;
+        pageFaults += clock.pageFaults();
         worstWallMs = juce::jmax (worstWallMs, wall);
         worstCpuMs = juce::jmax (worstCpuMs, cpu);
     }
@@ -58,6 +59,7 @@ struct PhaseTotals
         const auto perIteration = benchmark::Counter::kAvgIterations;
         state.counters[name + "_wall_ms"] = benchmark::Counter (wallMs, perIteration);
         state.counters[name + "_cpu_ms"] = benchmark::Counter (cpuMs, perIteration);
+        state.counters[name + "_page_faults"] = benchmark::Counter (pageFaults, perIteration);
     }
 };
 
@@ -103,8 +105,6 @@ void desktopOpen (benchmark::State& state)
     }
     construction.report (state, "construct");
     firstPaint.report (state, "first_paint");
-    // What the decoded images take once a window has been painted (shared images counted once).
-    state.counters["decoded_images_mb"] = static_cast<double> (EmbeddedImage::decodedBytes()) * 1.0e-6;
 }
 
 // The first open in a fresh process, timed by the probe program: nothing decoded, no glyphs cached.
@@ -137,6 +137,11 @@ void desktopFirstOpen (benchmark::State& state)
         constructCpu += figures[1].getDoubleValue();
         firstPaint.wallMs += figures[2].getDoubleValue();
         paintCpu += figures[3].getDoubleValue();
+        if (figures.size() >= 6)
+        {
+            construction.pageFaults += figures[4].getDoubleValue();
+            firstPaint.pageFaults += figures[5].getDoubleValue();
+        }
         state.SetIterationTime ((figures[0].getDoubleValue() + figures[2].getDoubleValue()) * 1.0e-3);
     }
     construction.cpuMs = constructCpu;

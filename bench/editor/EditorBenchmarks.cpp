@@ -1,5 +1,5 @@
 // Opening the plug-in window: editor construction with its images decoded from the embedded PNGs
-// (the decoded images forgotten before each one, as on the first open in a process), the same with the
+// (the framework's image cache emptied before each one, as on the first open in a process), the same with the
 // images still cached (a later open), and the first paint of the whole window into an image.
 
 #include "PluginProcessor.h"
@@ -12,7 +12,6 @@
 #include <memory>
 
 #if __has_include("OskaroPluginEditor.h")
-#include "EmbeddedImage.h"
 #include "OskaroPluginEditor.h"
 #define TORVELL_BENCH_HAS_EDITOR 1
 #endif
@@ -58,7 +57,7 @@ void editorOpen (benchmark::State& state, bool imagesCached)
     {
         state.PauseTiming();
         if (! imagesCached)
-            EmbeddedImage::forgetDecoded();
+            juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
 
         auto editor = rig.open();

@@ -6,11 +6,12 @@
 set(patched_files
     juce_audio_processors/format_types/juce_VST3Common.h
     juce_gui_basics/native/juce_linux_Windowing.cpp
+    juce_gui_basics/native/juce_win32_Windowing.cpp
     juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
 # For each file, in the same order: a passage a patch rewrites, and what a newer JUCE might hold.
-set(passages "const auto mapping = map[busIndex]" "static int numAlwaysOnTopPeers = 0"
+set(passages "const auto mapping = map[busIndex]" "bool darkModeEnabled = false;" "Thread::sleep (1);"
     "static thread_local bool inParameterChangedCallback = false")
-set(changed "const auto& mapping = map[busIndex]" "static int numAlwaysOnTopPeers = 1"
+set(changed "const auto& mapping = map[busIndex]" "bool darkModeEnabled = true;" "Thread::sleep (2);"
     "static thread_local bool inParameterChangedCallback {}")
 
 list(LENGTH patched_files count)

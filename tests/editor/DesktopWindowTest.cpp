@@ -14,10 +14,9 @@
 #include <memory>
 
 // What a window on the desktop shows, read back from the display server, is what the editor
-// paints: a window whose image must grow as its corner is dragged, a later window (which paints
-// into the image the first one left), and the same window dragged back down, each once the drag
-// has settled. The window's image is not cleared before an opaque window paints, so anything left
-// unpainted would show an earlier window's pixels here.
+// paints: a window whose image must grow as its corner is dragged, a later window, and the same
+// window dragged back down, each once the drag has settled. The window's image is not cleared before an opaque window
+// paints, so anything left unpainted would show stale pixels here.
 namespace
 {
 // The editor on the desktop (DesktopHost), dragged by its corner and read back from the server.
@@ -125,15 +124,15 @@ TEST (DesktopWindow, ShowsWhatTheEditorPaintsAsItGrowsReopensAndShrinks)
         EXPECT_LE (worstDifference (window.shown(), *editor), tolerance) << "a first window at the smallest size";
         window.dragTo (1424);
         EXPECT_LE (worstDifference (window.shown(), *editor), tolerance) << "dragged to the design size";
-        window.dragTo (1560); // past twice the size the window's image was made for
-        EXPECT_LE (worstDifference (window.shown(), *editor), otherScaleTolerance) << "dragged larger than its image";
+        window.dragTo (1560); // a scale that is not one of the design's
+        EXPECT_LE (worstDifference (window.shown(), *editor), otherScaleTolerance) << "dragged to a scale not the design's";
     }
     processor.getParameterTree().getParameter ("ac30_drive_db")->setValueNotifyingHost (0.9f);
 
     auto editor = openEditor (processor, 1068);
     ASSERT_NE (editor, nullptr);
     DesktopWindow window (*editor);
-    EXPECT_LE (worstDifference (window.shown(), *editor), tolerance) << "a later window, in the image the first one left";
+    EXPECT_LE (worstDifference (window.shown(), *editor), tolerance) << "a later window";
     window.dragTo (712);
     EXPECT_LE (worstDifference (window.shown(), *editor), tolerance) << "dragged to the smallest size";
 }

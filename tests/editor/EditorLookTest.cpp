@@ -197,14 +197,13 @@ TEST_F (LookFixture, AWindowReopenedAtTheSameScaleStartsFromTheCopyTheLastOneLef
     {
         auto closed = open();
         ASSERT_NE (closed, nullptr);
-        screenshot (*closed, 1068, 609);
-        screenshot (*closed, 1068, 609); // the second paint at a scale makes the copies
+        screenshot (*closed, 1068, 609); // the first paint at a scale makes the canvas's copy
     }
 
     auto reopened = open();
     ASSERT_NE (reopened, nullptr);
     const auto shown = screenshot (*reopened, 1068, 609);
-    EXPECT_GT (reopened->scaledImageBytes(), 0u); // a first paint makes no copy of its own
+    EXPECT_GT (reopened->scaledImageBytes(), 0u); // the copy the closed window left
     const auto d = compare (shown, reference);
     EXPECT_EQ (d.worst, 0) << "at " << d.worstAt.x << ", " << d.worstAt.y;
 }

@@ -1,8 +1,5 @@
+#include "EditorArtwork.h"
 #include "EditorTestSupport.h"
-#include "EmbeddedImage.h"
-#include "OnDemandPixels.h"
-#include "PngBytes.h"
-#include "PngSegmentIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -111,155 +108,59 @@ TEST (EmbeddedImages, NameListsAreParallelAlphabeticalAndComplete)
     }
 }
 
-TEST (EmbeddedImages, KnobSymbolNamesTheFileDirectly)
+// The nine knob strips are one copy of the bytes in the module, which all nine names point at.
+TEST (EmbeddedImages, TheNineKnobNamesShareOneCopyOfTheStrip)
 {
+    int firstSize = 0;
+    const char* first = BinaryData::getNamedResource ("knob_input_level_db_png", firstSize);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first, BinaryData::knob_input_level_db_png);
+    int knobs = 0;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String symbol (BinaryData::namedResourceList[i]);
+        int size = 0;
+        const char* data = BinaryData::getNamedResource (symbol.toRawUTF8(), size);
+        if (! symbol.startsWith ("knob_"))
+        {
+            EXPECT_NE (data, first) << symbol;
+            continue;
+        }
+        ++knobs;
+        EXPECT_EQ (data, first) << symbol;
+        EXPECT_EQ (size, firstSize) << symbol;
+    }
+    EXPECT_EQ (knobs, 9);
     const auto direct = juce::ImageCache::getFromMemory (BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize);
     EXPECT_EQ (direct.getWidth(), 133);
     EXPECT_EQ (direct.getHeight(), 13433);
+    int missingSize = 1;
+    EXPECT_EQ (BinaryData::getNamedResource ("knob_missing_png", missingSize), nullptr);
+    EXPECT_EQ (missingSize, 0);
+    EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename ("knob_output_db_png"), "knob_output_db.png");
 }
 
-// A window opened long after the last one closed must not decode again: the image cache alone
-// drops what no window holds, so the editor keeps its decoded images until told to forget them.
-TEST (EmbeddedImages, StayDecodedAfterTheCacheLetsGoUntilForgotten)
+// Preparing decodes each distinct file once, into the framework's image cache, where every later
+// request finds the same pixels; what is already cached is not decoded again.
+TEST (EmbeddedImages, PreparedImagesAreTheImageCachesOwn)
 {
-    struct FreedWatch : juce::ImagePixelData::Listener
-    {
-        bool freed = false;
-        void imageDataChanged (juce::ImagePixelData*) override {}
-        void imageDataBeingDeleted (juce::ImagePixelData*) override { freed = true; }
-    } watch;
-
-    const auto topBar = [] { return EmbeddedImage::get (BinaryData::top_bar_png, BinaryData::top_bar_pngSize); };
-    juce::ImagePixelData* pixels = topBar().getPixelData();
-    ASSERT_NE (pixels, nullptr);
-    pixels->listeners.add (&watch);
-
     juce::ImageCache::releaseUnusedImages();
-    EXPECT_FALSE (watch.freed);
-    EXPECT_EQ (topBar().getPixelData(), pixels);
+    const EditorArtwork::Resource strip { BinaryData::knob_output_db_png, BinaryData::knob_output_db_pngSize };
+    const EditorArtwork::Resource twin { BinaryData::knob_tb_output_db_png, BinaryData::knob_tb_output_db_pngSize };
+    const EditorArtwork::Resource logo { BinaryData::topbar_logo_png, BinaryData::topbar_logo_pngSize };
+    EditorArtwork::prepare ({ strip, twin, logo });
 
-    EmbeddedImage::forgetDecoded();
-    EXPECT_TRUE (watch.freed);
-    if (! watch.freed)
-        pixels->listeners.remove (&watch);
-    EXPECT_TRUE (topBar().isValid());
-}
+    const auto cachedStrip = juce::ImageCache::getFromHashCode (static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (strip.data)));
+    ASSERT_TRUE (cachedStrip.isValid());
+    EXPECT_EQ (EditorArtwork::image (twin).getPixelData(), cachedStrip.getPixelData());
+    const auto framework = juce::ImageFileFormat::loadFrom (logo.data, static_cast<size_t> (logo.size));
+    const auto prepared = EditorArtwork::image (logo);
+    ASSERT_EQ (prepared.getBounds(), framework.getBounds());
+    for (int y = 0; y < framework.getHeight(); ++y)
+        for (int x = 0; x < framework.getWidth(); ++x)
+            ASSERT_EQ (prepared.getPixelAt (x, y).getARGB(), framework.getPixelAt (x, y).getARGB()) << x << ", " << y;
 
-namespace
-{
-// Row y of two images holds the same pixel bytes.
-bool sameRow (const juce::Image& a, const juce::Image& b, int y)
-{
-    const juce::Image::BitmapData ra (a, 0, y, a.getWidth(), 1);
-    const juce::Image::BitmapData rb (b, 0, y, b.getWidth(), 1);
-    return ra.pixelStride == rb.pixelStride
-           && std::memcmp (ra.data, rb.data, static_cast<size_t> (a.getWidth() * ra.pixelStride)) == 0;
-}
-
-juce::Image decodeBytes (const PngBytes::Bytes& png)
-{
-    return EmbeddedImage::decode (reinterpret_cast<const char*> (png.data()), static_cast<int> (png.size()));
-}
-} // namespace
-
-// The editor's decoder against the framework's, on every embedded file: the same format and the
-// same premultiplied pixels, whichever rows are asked for first and while a helper thread decodes
-// the file from the other end.
-TEST (EmbeddedImages, EachDecodesOnDemandToTheFrameworksPixelsInAnyOrder)
-{
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-    {
-        SCOPED_TRACE (BinaryData::originalFilenames[i]);
-        int size = 0;
-        const char* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
-        const auto ours = EmbeddedImage::decode (data, size);
-        const auto framework = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
-        ASSERT_TRUE (ours.isValid());
-        ASSERT_TRUE (framework.isValid());
-        EXPECT_NE (dynamic_cast<OnDemandPixels*> (ours.getPixelData()), nullptr);
-        ASSERT_EQ (ours.getFormat(), framework.getFormat());
-        ASSERT_EQ (ours.getBounds(), framework.getBounds());
-
-        OnDemandPixels::decodeInBackground (ours);
-        int differentRows = 0;
-        for (int y = ours.getHeight(); --y >= 0;)
-            differentRows += sameRow (ours, framework, y) ? 0 : 1;
-        EXPECT_EQ (differentRows, 0);
-        EXPECT_TRUE (OnDemandPixels::decodeAll (ours));
-    }
-}
-
-// Drawing a frame of a strip decodes that frame and no other, and draws what the framework's
-// fully decoded strip draws.
-TEST (EmbeddedImages, AStripFrameDrawnAloneDecodesOnlyThatFrameAndMatchesTheFrameworks)
-{
-    const auto strip = EmbeddedImage::decode (BinaryData::knob_ac30_drive_db_png, BinaryData::knob_ac30_drive_db_pngSize);
-    const auto framework = juce::ImageFileFormat::loadFrom (BinaryData::knob_ac30_drive_db_png, static_cast<size_t> (BinaryData::knob_ac30_drive_db_pngSize));
-    const std::size_t frameBytes = 133 * 133 * 4;
-    std::size_t framesDrawn = 0;
-    for (const int frame : { 73, 0, 100, 50, 73 })
-    {
-        juce::Image drawn (juce::Image::ARGB, 100, 100, true);
-        juce::Image expected (juce::Image::ARGB, 100, 100, true);
-        juce::Graphics (drawn).drawImage (strip, 0, 0, 100, 100, 0, frame * 133, 133, 133);
-        juce::Graphics (expected).drawImage (framework, 0, 0, 100, 100, 0, frame * 133, 133, 133);
-        int differentRows = 0;
-        for (int y = 0; y < 100; ++y)
-            differentRows += sameRow (drawn, expected, y) ? 0 : 1;
-        EXPECT_EQ (differentRows, 0) << "frame " << frame;
-        framesDrawn = juce::jmin<std::size_t> (framesDrawn + 1, 4);
-        EXPECT_EQ (OnDemandPixels::decodedBytes (strip), framesDrawn * frameBytes) << "frame " << frame;
-    }
-}
-
-// Damaged files give an invalid image: the framework's decoder, which can bring the process down
-// on some damage, never sees them.
-TEST (EmbeddedImages, DamagedFilesGiveAnInvalidImage)
-{
-    using namespace PngBytes;
-    const auto original = resource ("toggle_ac30_on_png");
-    for (const auto cut : { size_t { 7 }, size_t { 30 }, bodyOf (original, "IDAT") + 40, original.size() - 1 })
-    {
-        const Bytes truncated (original.begin(), original.begin() + static_cast<std::ptrdiff_t> (cut));
-        EXPECT_FALSE (decodeBytes (truncated).isValid()) << "cut at " << cut;
-    }
-    auto badCrc = original;
-    badCrc[bodyOf (badCrc, "IDAT") + 7] ^= 0x20;
-    EXPECT_FALSE (decodeBytes (badCrc).isValid());
-    EXPECT_FALSE (EmbeddedImage::decode (nullptr, 0).isValid());
-}
-
-// Another PNG, without the index, is still read, by the framework.
-TEST (EmbeddedImages, AFileWithoutTheIndexIsDecodedByTheFramework)
-{
-    auto png = PngBytes::resource ("topbar_logo_png");
-    PngBytes::removeChunk (png, PngSegmentIndex::chunkType);
-    const auto image = decodeBytes (png);
-    ASSERT_TRUE (image.isValid());
-    EXPECT_EQ (dynamic_cast<OnDemandPixels*> (image.getPixelData()), nullptr);
-    const auto indexed = EmbeddedImage::decode (BinaryData::topbar_logo_png, BinaryData::topbar_logo_pngSize);
-    for (int y = 0; y < image.getHeight(); ++y)
-        ASSERT_TRUE (sameRow (image, indexed, y)) << y;
-}
-
-// A segment that will not inflate, behind an index whose CRC is right, shows nothing and is
-// reported; the segments before it are untouched.
-TEST (EmbeddedImages, ASegmentThatDoesNotInflateIsLeftTransparent)
-{
-    using namespace PngBytes;
-    auto png = resource ("choice_amp_mode_png");
-    setIndex (png, 1, true, lengthOf (png, "IDAT") - 1);
-    const auto image = decodeBytes (png);
-    ASSERT_TRUE (image.isValid());
-    EXPECT_FALSE (OnDemandPixels::decodeAll (image));
-
-    const auto framework = juce::ImageFileFormat::loadFrom (BinaryData::choice_amp_mode_png, static_cast<size_t> (BinaryData::choice_amp_mode_pngSize));
-    const juce::Image transparent (juce::Image::ARGB, 145, 1, true);
-    for (int y = 0; y < 290; ++y)
-    {
-        const juce::Image::BitmapData row (image, 0, y, 145, 1);
-        const juce::Image::BitmapData clear (transparent, 0, 0, 145, 1);
-        const bool isClear = std::memcmp (row.data, clear.data, 145 * 4) == 0;
-        EXPECT_TRUE (y < 145 ? sameRow (image, framework, y) : isClear) << y;
-    }
+    EditorArtwork::prepare ({ strip, logo });
+    EXPECT_EQ (EditorArtwork::image (strip).getPixelData(), cachedStrip.getPixelData());
+    EXPECT_FALSE (EditorArtwork::image ({ nullptr, 0 }).isValid());
 }

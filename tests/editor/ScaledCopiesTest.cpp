@@ -6,9 +6,9 @@
 #include <memory>
 
 // The copies of the artwork made at the window's scale: one set for the scale in use, about as
-// large as the window itself, made when a scale is painted a second time and dropped when the
-// scale changes. These are the copies of a settled window: the size has held long enough for a
-// corner drag to have ended.
+// large as the window itself, dropped when the scale changes. The canvas's copy, which later
+// windows share, is made by the first paint at a scale; the controls' by the second. These are the
+// copies of a settled window: the size has held long enough for a corner drag to have ended.
 namespace
 {
 TEST (ScaledCopies, OneSetForTheScaleInUseDroppedWhenTheScaleChanges)
@@ -31,14 +31,20 @@ TEST (ScaledCopies, OneSetForTheScaleInUseDroppedWhenTheScaleChanges)
     };
     const auto windowBytes = [] (int width, int height) { return static_cast<std::size_t> (width) * static_cast<std::size_t> (height) * 4; };
 
-    EXPECT_EQ (paintedAt (1068, 609), 0u); // a first paint draws straight from the artwork
+    const auto canvasBytes = [] (int width, int height) { return static_cast<std::size_t> (width) * static_cast<std::size_t> (height) * 3; };
+    const auto firstAtDefault = paintedAt (1068, 609); // the canvas's copy, the controls drawn straight from the artwork
+    EXPECT_GE (firstAtDefault, canvasBytes (1068, 609));
+    EXPECT_LT (firstAtDefault, canvasBytes (1068, 609) * 11 / 10);
 
     const auto atDefault = paintedAt (1068, 609);
+    EXPECT_GT (atDefault, firstAtDefault);
     EXPECT_GT (atDefault, windowBytes (1068, 609) / 2);
     EXPECT_LT (atDefault, windowBytes (1068, 609) * 2);
     EXPECT_EQ (paintedAt (1068, 609), atDefault); // the same scale again makes nothing new
 
-    EXPECT_EQ (paintedAt (1780, 1015), 0u); // a new scale drops the copies of the old one
+    const auto firstAtLargest = paintedAt (1780, 1015); // a new scale drops the copies of the old one
+    EXPECT_GE (firstAtLargest, canvasBytes (1780, 1015));
+    EXPECT_LT (firstAtLargest, canvasBytes (1780, 1015) * 11 / 10);
     const auto atLargest = paintedAt (1780, 1015);
     EXPECT_GT (atLargest, atDefault);
     EXPECT_LT (atLargest, windowBytes (1780, 1015) * 2);
@@ -55,15 +61,14 @@ TEST (ScaledCopies, APaintOfPartOfTheWindowLeavesTheCanvasCopyToAPaintOfTheWhole
     std::unique_ptr<OskaroPluginEditor> editor (dynamic_cast<OskaroPluginEditor*> (processor.createEditor()));
     ASSERT_NE (editor, nullptr);
     // A scale no other window has used, so that no copy is taken over from a closed one.
-    editor->setSize (1100, 627);
+    editor->setSize (1130, 644);
     for (int tick = 0; tick < SizeSettling::settleTicks; ++tick)
         editor->timerCallback();
-    editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 
-    editor->createComponentSnapshot ({ 0, 0, 1100, 300 }, true, 1.0f);
+    editor->createComponentSnapshot ({ 0, 0, 1130, 300 }, true, 1.0f);
     const auto afterPart = editor->scaledImageBytes(); // copies of the controls wholly inside, at most
     editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     const auto afterWhole = editor->scaledImageBytes();
-    EXPECT_GT (afterWhole - afterPart, static_cast<std::size_t> (1100 * 627 * 3) * 9 / 10);
+    EXPECT_GT (afterWhole - afterPart, static_cast<std::size_t> (1130 * 644 * 3) * 9 / 10);
 }
 } // namespace

@@ -5,13 +5,23 @@ Usage: render_test.py PATH_TO_TORVELL_RENDER [unittest arguments, e.g. a test cl
 """
 import math
 import os
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 RENDER = None  # set from the command line
+# The test program that saves the plug-in's component state, the bundle it loads, and Debian's
+# own Python, which has python3-soundfile (a pyenv or venv interpreter may not).
+SAVED_STATE = os.environ.get("TORVELL_SAVED_STATE")
+PLUGIN_BUNDLE = os.environ.get("TORVELL_VST3_BUNDLE")
+DEBIAN_PYTHON = os.environ.get("TORVELL_DEBIAN_PYTHON", "/usr/bin/python3")
+# The class id of TORVELL's audio component as a VST3 preset spells it: the framework's two fixed
+# words, then the manufacturer code "Oskr" and the plug-in code "F1C2" in hexadecimal.
+TORVELL_CLASS_ID = "ABCDEF01" "9182FAEB" + b"Oskr".hex().upper() + b"F1C2".hex().upper()
 
 IDS = [
     "enabled", "spatial_stereo", "booster_on", "ac30_on", "speaker_on", "amp_mode", "input_level_db",
@@ -211,6 +221,31 @@ class OutputFiles(RenderCase):
                 self.assertIn("peak", result.stdout)
                 self.assertIn("real time", result.stdout)
 
+    def test_readers_take_float_and_24_bit_output_without_a_warning(self):
+        # sox warns on stderr about an incomplete header; libsndfile (Python's soundfile) and
+        # Python's wave module must read what the file says. wave reads PCM only: it refuses every
+        # float WAV whatever its header, so it checks the 24-bit file alone.
+        source = self.stereo_input()
+        reader = ("import soundfile, sys, wave\n"
+                  "data, rate = soundfile.read(sys.argv[1], dtype='float32')\n"
+                  "print(data.shape[0], data.shape[1], rate, soundfile.info(sys.argv[1]).subtype)\n"
+                  "if sys.argv[2] == 'PCM_24':\n"
+                  "    w = wave.open(sys.argv[1]); print(w.getnframes(), w.getnchannels(), w.getsampwidth())\n")
+        for fmt, subtype, bits in (("float", "FLOAT", 32), ("24", "PCM_24", 24)):
+            with self.subTest(format=fmt):
+                out = self.path("out-%s.wav" % fmt)
+                self.render(source, out, "--format", fmt, "--tail", "0")
+                sox = subprocess.run(["sox", "-V2", out, "-n"], capture_output=True, text=True)
+                self.assertEqual((sox.returncode, sox.stderr), (0, ""))
+                read = subprocess.run([DEBIAN_PYTHON, "-c", reader, out, subtype], capture_output=True, text=True)
+                self.assertEqual(read.returncode, 0, read.stderr)
+                lines = read.stdout.split("\n")
+                self.assertEqual(lines[0], "24000 2 48000 " + subtype)
+                if bits == 24:
+                    self.assertEqual(lines[1], "24000 2 3")
+                _, _, _, _, data = read_wav(out)
+                self.assertEqual(len(data[0]), 24000)
+
     def test_24_bit_output_and_tail_option(self):
         out = self.path("out.wav")
         self.render(self.mono_input(), out, "--format", "24", "--tail", "0.05")
@@ -298,6 +333,85 @@ class Settings(RenderCase):
         self.assertEqual(by_index, by_loose_text)
         self.assertNotEqual(default[0], by_index[0])
         self.assertEqual(default[1], by_index[1])  # the right speaker was left alone
+
+    def test_choice_values_by_index_text_number_unit_and_case(self):
+        # (id, value given, the index it must pick, or None and words of the refusal)
+        table = [
+            ("input_attenuation", "1", 1, None),
+            ("input_attenuation", "-20", 1, None),
+            ("input_attenuation", "-20 dB", 1, None),
+            ("input_attenuation", "-40db", 2, None),
+            ("input_attenuation", "0", 0, None),
+            ("eq_high_mid_freq", "3", 2, None),          # not an index (0 to 2): "3 kHz"
+            ("eq_high_mid_freq", "1.5", 1, None),
+            ("eq_high_mid_freq", "750 HZ", 0, None),
+            ("speaker_voice_l", "Blue / Cap Edge REF", 0, None),
+            ("speaker_voice_l", "blue / cap", 1, None),
+            ("booster_mode", "SONIC MORPH", 2, None),
+            ("eq_low_mid_freq", "1", None, ['"1" is ambiguous', '1 "500 Hz"', '2 "1 kHz"']),
+            ("input_attenuation", "-30", None, ["-30", '0 "0 dB", 1 "-20 dB", 2 "-40 dB"']),
+            ("speaker_voice_l", "Blue", None, ['no choice "Blue"', '7 "Blue / Anechoic"']),
+            ("eq_low_mid_freq", "2 kHz", None, ['no choice "2 kHz"', '0 "250 Hz"']),
+        ]
+        source = self.path("short.wav")
+        write_wav(source, [guitar_like(2400, 48000)], 48000)
+        by_index = {}
+        for parameter, value, index, refusal in table:
+            with self.subTest(parameter=parameter, value=value):
+                result = self.run_render(source, self.path("v.wav"), "--tail", "0", "--set", parameter + "=" + value)
+                if index is None:
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    for words in refusal:
+                        self.assertIn(words, result.stderr)
+                    continue
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if (parameter, index) not in by_index:
+                    by_index[parameter, index] = self.render_with(source, "i.wav", "--tail", "0",
+                                                                  "--set", "%s=%d" % (parameter, index))
+                self.assertEqual(read_wav(self.path("v.wav"))[4], by_index[parameter, index])
+        self.assertNotEqual(by_index["input_attenuation", 0], by_index["input_attenuation", 1])
+
+    def write_vstpreset(self, name, component_state, class_id):
+        """A VST3 preset in Steinberg's documented layout: "VST3", version 1, the class id as 32
+        ASCII characters, the chunk list's offset; the component state; the list with its entry."""
+        header_size = 4 + 4 + 32 + 8
+        list_offset = header_size + len(component_state)
+        data = b"VST3" + struct.pack("<i", 1) + class_id.encode("ascii") + struct.pack("<q", list_offset)
+        data += component_state
+        data += b"List" + struct.pack("<i", 1) + b"Comp" + struct.pack("<qq", header_size, len(component_state))
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def test_vstpreset_renders_like_the_same_settings_given_by_set(self):
+        settings = ["ac30_drive_db=7.5", "speaker_voice_l=5", "eq_position=1", "spatial_stereo=on"]
+        saved = self.path("comp.bin")
+        made = subprocess.run([SAVED_STATE, PLUGIN_BUNDLE, saved, *settings], capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(saved, "rb") as f:
+            component = f.read()
+        preset = self.write_vstpreset("mine.vstpreset", component, TORVELL_CLASS_ID)
+        source = self.stereo_input()
+        from_preset = self.render_with(source, "preset.wav", "--state", preset)
+        from_set = self.render_with(source, "set.wav", *[a for s in settings for a in ("--set", s)])
+        self.assertEqual(from_preset, from_set)
+        self.assertNotEqual(from_preset, self.render_with(source, "default.wav"))
+
+        foreign = self.write_vstpreset("other.vstpreset", component, "0123456789ABCDEF0123456789ABCDEF")
+        damaged = self.write_vstpreset("cut.vstpreset", component, TORVELL_CLASS_ID)
+        with open(damaged, "r+b") as f:
+            f.truncate(len(component) // 2)
+        for path, words in ((foreign, ["belongs to another plug-in", "0123456789ABCDEF0123456789ABCDEF", "not to TORVELL"]),
+                            (damaged, ["bad VST3 preset", "cut.vstpreset"])):
+            with self.subTest(preset=os.path.basename(path)):
+                before = sorted(os.listdir(self.dir))
+                result = self.run_render(source, self.path("refused.wav"), "--state", path)
+                self.assertEqual(result.returncode, 1)
+                lines = result.stderr.strip().splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                for word in words:
+                    self.assertIn(word, lines[0])
+                self.assertEqual(sorted(os.listdir(self.dir)), before)
 
     def test_switch_words_and_level_with_unit(self):
         source = self.mono_input()
@@ -387,6 +501,45 @@ class Errors(RenderCase):
                     self.assertIn(word, lines[0])
                 self.assertEqual(sorted(os.listdir(self.dir)), before)
                 self.assertEqual(result.stdout, "")
+
+
+class Stops(RenderCase):
+    """How a render ends when it is told to stop, and what a run killed outright leaves."""
+
+    def start_long_render(self, output):
+        # Ten minutes of tail after a short input: far longer than any test waits.
+        source = self.mono_input(seconds=0.1)
+        process = subprocess.Popen([RENDER, source, output, "--tail", "600"], cwd=self.dir,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        deadline = time.monotonic() + 60
+        while not any(".partial-" in name for name in os.listdir(self.dir)):
+            self.assertIsNone(process.poll(), "the render ended before it started writing")
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.02)
+        time.sleep(0.2)  # well inside the render
+        return source, process
+
+    def test_each_stop_signal_ends_cleanly_and_leaves_nothing(self):
+        for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE):
+            with self.subTest(signal=stop.name):
+                source, process = self.start_long_render(self.path("out.wav"))
+                process.send_signal(stop)
+                _, errors = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, 130, errors)
+                self.assertIn("interrupted; no output was written", errors)
+                self.assertEqual(sorted(os.listdir(self.dir)), [os.path.basename(source)])
+
+    def test_next_run_removes_what_a_killed_run_left_and_spares_running_ones(self):
+        source, process = self.start_long_render(self.path("killed.wav"))
+        process.kill()
+        process.wait(timeout=60)
+        left = [name for name in os.listdir(self.dir) if ".partial-" in name]
+        self.assertEqual(left, [".killed.wav.partial-%d" % process.pid])
+        # A partial file of a render still running (this test's own process) must stay.
+        running = ".other.wav.partial-%d" % os.getpid()
+        open(self.path(running), "wb").close()
+        self.render(source, self.path("next.wav"), "--tail", "0")
+        self.assertEqual(sorted(os.listdir(self.dir)), sorted([os.path.basename(source), "next.wav", running]))
 
 
 class DamagedInputs(RenderCase):

@@ -2,10 +2,13 @@
 """The Windows render tool and module, run under wine, against the Linux ones: the built-in demo
 and the same dry file rendered by each must agree to below -120 dB (the residual is printed).
 
-Usage: render_parity_test.py WINE_RUN WINDOWS_RENDER WINDOWS_MODULE LINUX_RENDER LINUX_BUNDLE
+The Windows tool is also given the bundle folder, as its help says, instead of the module inside.
+
+Usage: render_parity_test.py WINE_RUN WINDOWS_RENDER WINDOWS_MODULE LINUX_RENDER LINUX_BUNDLE WINDOWS_BUNDLE
 """
 import math
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -55,7 +58,7 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def main(wine_run, windows_render, windows_module, linux_render, linux_bundle):
+def main(wine_run, windows_render, windows_module, linux_render, linux_bundle, windows_bundle):
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
         linux_dir, windows_dir = os.path.join(tmp, "linux"), os.path.join(tmp, "windows")
@@ -68,11 +71,21 @@ def main(wine_run, windows_render, windows_module, linux_render, linux_bundle):
         subprocess.run([wine_run, windows_render, "--plugin", windows_module,
                         windows_path(os.path.join(linux_dir, "torvell-demo-dry.wav")), windows_path(same_input)],
                        check=True, stdout=subprocess.DEVNULL)
+        # The bundle folder as built, and a copy renamed as a user might keep a second version.
+        renamed = os.path.join(tmp, "TORVELL 1.1.vst3")
+        shutil.copytree(windows_bundle, renamed)
+        from_bundle, from_renamed = os.path.join(windows_dir, "bundle-folder.wav"), os.path.join(windows_dir, "renamed.wav")
+        for bundle, output in ((windows_bundle, from_bundle), (renamed, from_renamed)):
+            subprocess.run([wine_run, windows_render, "--plugin", windows_path(bundle),
+                            windows_path(os.path.join(linux_dir, "torvell-demo-dry.wav")), windows_path(output)],
+                           check=True, stdout=subprocess.DEVNULL)
 
         cases = [
             ("demo dry input", "torvell-demo-dry.wav", os.path.join(windows_dir, "torvell-demo-dry.wav")),
             ("demo render", "torvell-demo.wav", os.path.join(windows_dir, "torvell-demo.wav")),
             ("Linux dry input rendered on Windows", "torvell-demo.wav", same_input),
+            ("the same through the bundle folder", "torvell-demo.wav", from_bundle),
+            ("the same through a renamed bundle folder", "torvell-demo.wav", from_renamed),
         ]
         for name, reference, other in cases:
             db, largest, identical = residual(os.path.join(linux_dir, reference), other)
@@ -86,4 +99,4 @@ def main(wine_run, windows_render, windows_module, linux_render, linux_bundle):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:6]))
+    sys.exit(main(*sys.argv[1:7]))

@@ -1,7 +1,5 @@
 #include "PngEncoder.h"
 
-#include "PngSegmentIndex.h"
-
 #include <zlib.h>
 
 #include <vector>
@@ -52,49 +50,23 @@ std::vector<juce::uint8> unfilteredRows (const juce::Image& image)
     return rows;
 }
 
-struct Packed
+// The rows in one zlib stream, packed at zlib's highest level or stored as they are.
+std::vector<juce::uint8> deflated (const std::vector<juce::uint8>& raw, PngPacking packing)
 {
-    std::vector<juce::uint8> stream; // the zlib stream
-    std::vector<juce::uint8> index;  // body of the segment index chunk
-};
-
-// Deflates the rows in segments of segmentRows rows. Each segment but the last ends with a full
-// flush, so that it can be inflated without the ones before it; its first row and its offset in
-// the stream go into the index.
-Packed deflatedInSegments (const std::vector<juce::uint8>& raw, int height, int segmentRows)
-{
-    Packed packed;
-    z_stream z {};
-    if (height <= 0 || segmentRows <= 0 || deflateInit (&z, Z_BEST_COMPRESSION) != Z_OK)
+    auto size = compressBound (static_cast<uLong> (raw.size()));
+    std::vector<juce::uint8> stream (size);
+    if (compress2 (stream.data(), &size, raw.data(), static_cast<uLong> (raw.size()),
+                   packing == PngPacking::stored ? Z_NO_COMPRESSION : Z_BEST_COMPRESSION) != Z_OK)
         return {};
-
-    const size_t rowBytes = raw.size() / static_cast<size_t> (height);
-    packed.stream.resize (deflateBound (&z, static_cast<uLong> (raw.size())) + static_cast<size_t> (height / segmentRows + 1) * 16);
-    z.next_out = packed.stream.data();
-    z.avail_out = static_cast<uInt> (packed.stream.size());
-    bool ok = true;
-    for (int row = 0; ok && row < height; row += segmentRows)
-    {
-        appendBigEndian (packed.index, static_cast<juce::uint32> (row));
-        // The zlib header goes out with the first segment.
-        appendBigEndian (packed.index, row == 0 ? PngSegmentIndex::firstOffset : static_cast<juce::uint32> (z.total_out));
-        const int rows = juce::jmin (segmentRows, height - row);
-        z.next_in = const_cast<Bytef*> (raw.data() + static_cast<size_t> (row) * rowBytes);
-        z.avail_in = static_cast<uInt> (static_cast<size_t> (rows) * rowBytes);
-        const bool last = row + rows >= height;
-        const int result = deflate (&z, last ? Z_FINISH : Z_FULL_FLUSH);
-        ok = z.avail_in == 0 && z.avail_out > 0 && (last ? result == Z_STREAM_END : result == Z_OK);
-    }
-    packed.stream.resize (z.total_out);
-    deflateEnd (&z);
-    return ok ? packed : Packed {};
+    stream.resize (size);
+    return stream;
 }
 } // namespace
 
-juce::MemoryBlock encodePng (const juce::Image& image, int segmentRows)
+juce::MemoryBlock encodePng (const juce::Image& image, PngPacking packing)
 {
-    const auto packed = deflatedInSegments (unfilteredRows (image), image.getHeight(), segmentRows);
-    if (packed.stream.empty())
+    const auto stream = deflated (unfilteredRows (image), packing);
+    if (stream.empty())
         return {};
 
     std::vector<juce::uint8> header;
@@ -108,8 +80,7 @@ juce::MemoryBlock encodePng (const juce::Image& image, int segmentRows)
     const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
     out.write (signature, sizeof (signature));
     appendChunk (out, "IHDR", header);
-    appendChunk (out, PngSegmentIndex::chunkType, packed.index);
-    appendChunk (out, "IDAT", packed.stream);
+    appendChunk (out, "IDAT", stream);
     appendChunk (out, "IEND", {});
     return out.getMemoryBlock();
 }

@@ -10,14 +10,9 @@
 
 namespace
 {
-// Rows per independently decodable segment of the background: 28 bands, so that two threads can
-// share its decoding evenly.
-constexpr int backgroundBandRows = 29;
-
-// A single segment for pictures that are always drawn whole.
-bool writePng (const juce::Image& image, const juce::File& file, int segmentRows = 0)
+bool writePng (const juce::Image& image, const juce::File& file, PngPacking packing = PngPacking::packed)
 {
-    const auto png = encodePng (image, segmentRows > 0 ? segmentRows : image.getHeight());
+    const auto png = encodePng (image, packing);
     return ! png.isEmpty() && file.replaceWithData (png.getData(), png.getSize());
 }
 
@@ -47,7 +42,7 @@ int main (int argc, char** argv)
     }
 
     const auto parameters = readParameterFacts();
-    bool ok = writePng (paintBackground (parameters), folder.getChildFile ("background_onepage.png"), backgroundBandRows)
+    bool ok = writePng (paintBackground (parameters), folder.getChildFile ("background_onepage.png"))
               && writePng (paintTopBar(), folder.getChildFile ("top_bar.png"))
               && writePng (paintLogo(), folder.getChildFile ("topbar_logo.png"));
 
@@ -57,12 +52,10 @@ int main (int argc, char** argv)
         const auto file = folder.getChildFile (spriteFileName (control));
         switch (control.kind)
         {
-            // One segment per frame of the vertical strips; a toggle's two frames lie side by side.
-            case EditorLayout::ControlKind::knob: ok = ok && writePng (knob, file, knob.getHeight() / 101); break;
+            case EditorLayout::ControlKind::knob: ok = ok && writePng (knob, file, PngPacking::stored); break;
             case EditorLayout::ControlKind::toggle: ok = ok && writePng (paintToggleStrip (control.caption), file); break;
             case EditorLayout::ControlKind::choice:
-                ok = ok && writePng (paintChoiceStrip (control.caption, parameters.at (control.parameterId).choices, control.frameSize), file,
-                                       control.frameSize);
+                ok = ok && writePng (paintChoiceStrip (control.caption, parameters.at (control.parameterId).choices, control.frameSize), file);
                 break;
         }
     }

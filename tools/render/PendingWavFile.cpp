@@ -1,16 +1,41 @@
 #include "PendingWavFile.h"
 
+#include "FloatWavHeader.h"
+#include "ProcessAlive.h"
 #include "RenderError.h"
 
 #include <filesystem>
-#include <unistd.h>
+
+namespace
+{
+const juce::String partialMarker { ".partial-" };
+
+// Partial files that a run killed outright (kill -9, a power cut) left beside its output:
+// ".NAME.wav.partial-PID" whose process is gone. Those of runs still going are left alone.
+void removeStalePartialFiles (const juce::File& folder)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*.wav" + partialMarker + "*",
+                                                              juce::File::findFiles))
+    {
+        const auto name = entry.getFile().getFileName();
+        const auto processText = name.fromLastOccurrenceOf (partialMarker, false, false);
+        if (processText.isEmpty() || ! processText.containsOnly ("0123456789") || processText.length() > 10)
+            continue;
+        if (! isProcessAlive (processText.getLargeIntValue()))
+            entry.getFile().deleteFile();
+    }
+}
+} // namespace
 
 PendingWavFile::PendingWavFile (const juce::File& target, double sampleRate, int numChannels, SampleFormat format)
     : finalFile (target),
-      temporaryFile (target.getSiblingFile ("." + target.getFileName() + ".partial-" + juce::String (static_cast<int> (::getpid())))),
+      temporaryFile (target.getSiblingFile ("." + target.getFileName() + partialMarker + juce::String (currentProcessId()))),
       channelCount (numChannels),
-      bytesPerSample (format == SampleFormat::int24 ? 3 : 4)
+      bytesPerSample (format == SampleFormat::int24 ? 3 : 4),
+      isFloat (format == SampleFormat::float32)
 {
+    removeStalePartialFiles (target.getParentDirectory());
+
     auto stream = std::make_unique<juce::FileOutputStream> (temporaryFile);
     if (! stream->openedOk() || ! stream->setPosition (0) || ! stream->truncate().wasOk())
         throw renderFailure ("cannot write in " + target.getParentDirectory().getFullPathName().toStdString()
@@ -47,7 +72,8 @@ void PendingWavFile::commit()
     writer.reset();   // writes the final header and closes the file
 
     const auto dataBytes = framesWritten * channelCount * bytesPerSample;
-    if (temporaryFile.getSize() < dataBytes)
+    if (temporaryFile.getSize() < dataBytes
+        || (isFloat && ! completeFloatWavHeader (temporaryFile, framesWritten)))
         throw renderFailure ("writing " + finalFile.getFullPathName().toStdString() + " failed (is the disk full?)");
 
     std::error_code error;

@@ -31,6 +31,7 @@ private:
     std::unique_ptr<juce::AudioFormatWriter> writer;
     int channelCount;
     int bytesPerSample;
+    bool isFloat;
     int64_t framesWritten = 0;
     bool committed = false;
 };

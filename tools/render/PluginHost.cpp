@@ -2,6 +2,28 @@
 
 #include "RenderError.h"
 
+namespace
+{
+// The file the framework's VST3 hosting loads for this path. On Windows it reads a plug-in only
+// from the module file inside the bundle folder (Contents/x86_64-win/NAME.vst3, or the one module
+// there if the folder was renamed), so a bundle folder is taken to that file; elsewhere it reads
+// the bundle folder itself.
+juce::File loadableModule (const juce::File& bundle)
+{
+   #ifdef _WIN32
+    if (bundle.isDirectory())
+    {
+        const auto folder = bundle.getChildFile ("Contents").getChildFile ("x86_64-win");
+        if (const auto named = folder.getChildFile (bundle.getFileName()); named.existsAsFile())
+            return named;
+        if (const auto modules = folder.findChildFiles (juce::File::findFiles, false, "*.vst3"); modules.size() == 1)
+            return modules.getFirst();
+    }
+   #endif
+    return bundle;
+}
+} // namespace
+
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const std::string& bundlePath, double sampleRate,
                                                        int blockSize, int inputChannels)
 {
@@ -11,7 +33,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const std::string& bundle
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    format.findAllTypesForFile (types, loadableModule (bundle).getFullPathName());
     if (types.isEmpty())
         throw renderFailure ("the plug-in bundle " + bundlePath + " will not load: no VST3 plug-in could be read from it");
 

@@ -1,6 +1,7 @@
 #include "SettingsBlock.h"
 
 #include "RenderError.h"
+#include "VstPresetFile.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ std::unique_ptr<juce::XmlElement> parseSettingsBlock (const void* data, size_t s
     return xml;
 }
 
-juce::MemoryBlock readSettingsFile (const std::string& path)
+SettingsFile readSettingsFile (const std::string& path)
 {
     const juce::File file { juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path)) };
     if (file.isDirectory())
@@ -34,13 +35,24 @@ juce::MemoryBlock readSettingsFile (const std::string& path)
     if (! file.loadFileAsData (block))
         throw renderFailure ("cannot read settings file " + path);
 
+    SettingsFile settings;
+    std::string what = "settings file";
+    if (looksLikeVstPreset (block))
+    {
+        auto preset = readVstPreset (block, path);
+        settings.presetClassId = preset.classId;
+        block = std::move (preset.componentState);
+        what = "VST3 preset";
+    }
+
     const auto size = block.getSize();
     const auto* bytes = static_cast<const char*> (block.getData());
     if (size < 9 || std::memcmp (bytes, "VC2!", 4) != 0)
-        throw renderFailure ("bad settings file " + path + ": not a TORVELL settings block (no \"VC2!\" header)");
+        throw renderFailure ("bad " + what + " " + path + ": not a TORVELL settings block (no \"VC2!\" header)");
     if (parseSettingsBlock (block.getData(), size) == nullptr)
-        throw renderFailure ("bad settings file " + path + ": its text is not <PARAMETERS> XML");
-    return block;
+        throw renderFailure ("bad " + what + " " + path + ": its text is not <PARAMETERS> XML");
+    settings.block = std::move (block);
+    return settings;
 }
 
 void loadSettingsIntoPlugin (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)

@@ -15,6 +15,7 @@
 #include "ResampledSource.h"
 #include "SettingValue.h"
 #include "SettingsBlock.h"
+#include "VstPresetFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -119,7 +120,7 @@ RenderJob fileJob (const RenderOptions& options)
 }
 
 void applySettings (juce::AudioPluginInstance& plugin, const ParameterCatalogue& catalogue, const RenderOptions& options,
-                    const std::optional<juce::MemoryBlock>& settingsBlock)
+                    const std::optional<SettingsFile>& settingsFile)
 {
     // Everything is resolved first, so a bad --set stops the run before anything changes.
     std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
@@ -142,8 +143,11 @@ void applySettings (juce::AudioPluginInstance& plugin, const ParameterCatalogue&
         values.emplace_back (parameter->parameter, resolved.normalised);
     }
 
-    if (settingsBlock)
+    if (settingsFile)
     {
+        if (! settingsFile->presetClassId.empty())
+            checkPresetBelongsTo (settingsFile->presetClassId, plugin, options.statePath);
+        const auto* settingsBlock = &settingsFile->block;
         const auto xml = parseSettingsBlock (settingsBlock->getData(), settingsBlock->getSize());
         for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
             if (catalogue.find (child->getStringAttribute ("id").toStdString()) == nullptr)
@@ -170,14 +174,14 @@ int run (const RenderOptions& options)
     }
 
     auto job = options.inputPath.empty() ? demoJob (options) : fileJob (options);
-    std::optional<juce::MemoryBlock> settingsBlock;
+    std::optional<SettingsFile> settingsFile;
     if (! options.statePath.empty())
-        settingsBlock = readSettingsFile (options.statePath);
+        settingsFile = readSettingsFile (options.statePath);
 
     const double rate = job.input->sampleRate();
     auto plugin = loadPlugin (options.pluginPath, rate, options.blockSize, job.input->numChannels());
     const ParameterCatalogue catalogue { *plugin };
-    applySettings (*plugin, catalogue, options, settingsBlock);
+    applySettings (*plugin, catalogue, options, settingsFile);
 
     PendingWavFile output { job.output, rate, 2, options.format };
     if (! job.warning.empty())
@@ -219,8 +223,14 @@ int run (const RenderOptions& options)
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGINT, requestStop);
-    std::signal (SIGTERM, requestStop);
+    // Every ordinary way of being told to stop ends the render cleanly, leaving no partial file:
+    // Ctrl-C, kill, the terminal closing, Ctrl-\\ and a reader of the output going away.
+    for (const int stopSignal : { SIGINT, SIGTERM })
+        std::signal (stopSignal, requestStop);
+   #ifndef _WIN32
+    for (const int stopSignal : { SIGHUP, SIGQUIT, SIGPIPE })
+        std::signal (stopSignal, requestStop);
+   #endif
     juce::ScopedJuceInitialiser_GUI framework;
 
     try
