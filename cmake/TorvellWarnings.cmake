@@ -12,10 +12,13 @@ function(torvell_warnings_juce target)
     target_compile_options(${target} PRIVATE ${TORVELL_JUCE_WARNINGS})
 endfunction()
 
-# One static library per engine folder: every .cpp in it, public headers found from engine/.
+# One static library per engine folder: every .cpp in it, public headers found from engine/; the
+# kernel sources (*Kernels.cpp) once per instruction set (engine/isa/InstructionSets.cmake).
 function(torvell_engine_module name folder)
     file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    torvell_split_kernel_sources(_sources _kernels)
     add_library(${name} STATIC ${_sources})
+    torvell_kernel_sources(${name} ${_kernels})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/engine")
     torvell_warnings(${name})
     if(ARGN)

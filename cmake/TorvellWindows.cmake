@@ -7,9 +7,8 @@
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 
 # The engine's descriptor type comes from Debian's LV2 header; the MinGW sysroot has no copy.
-set(_lv2_headers "${CMAKE_BINARY_DIR}/lv2-headers")
-configure_file(/usr/include/lv2/core/lv2.h "${_lv2_headers}/lv2/core/lv2.h" COPYONLY)
-include_directories(SYSTEM "${_lv2_headers}")
+include(TorvellCrossBuild)
+torvell_cross_lv2_header()
 
 # Static libpng, libjpeg, libFLAC (scripts/windows-deps.sh) and zlib (Debian's MinGW package).
 # The jpeglib shim in shell/windows must come before the library's own header.
@@ -45,15 +44,6 @@ function(torvell_windows_version_resource target)
     target_sources(${target} PRIVATE "${_rc}")
 endfunction()
 
-# GoogleTest is built from Debian's sources for the target; there is no MinGW package of it.
-function(torvell_windows_googletest)
-    if(TARGET GTest::gtest)
-        return()
-    endif()
-    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-endfunction()
 
 # A build-tree path as the cross-built programs see it under wine, which maps the build
 # machine's root directory to drive Z:.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need. Quick when all are present.
 # With --windows, also the MinGW-w64 cross compiler and wine for the Windows module; with
-# --packages, the tools that build and check the release packages (scripts/package.sh).
+# --packages, the tools that build and check the release packages (scripts/package.sh); with
+# --aarch64, the 64-bit ARM cross compiler and the user-mode emulator its suites run under.
 set -euo pipefail
 
 packages=(
@@ -20,11 +21,14 @@ packages=(
 )
 for option in "$@"; do
     case "$option" in
-        --windows) packages+=(
-            g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-            mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
-        ) ;;
+        --windows)
+            packages+=(
+                g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
+            )
+            ;;
         --packages) packages+=(nsis lintian desktop-file-utils dpkg-dev zip) ;;
+        --aarch64) packages+=(g++-aarch64-linux-gnu gcc-aarch64-linux-gnu qemu-user) ;;
         *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done

@@ -2,6 +2,7 @@
 // guitar-like signal as the chain. Settings match the chain's "everything on".
 
 #include "FrameCounters.h"
+#include "RoundTripKernels.h"
 #include "TestSignal.h"
 
 #include "Ramps.h"
@@ -166,46 +167,18 @@ struct OversamplingRoundTrip
     std::vector<float> scratch = std::vector<float> (4 * block);
 };
 
-// The same round trip as the models run it: both channels through the stereo forms in runs of
-// maxRunFrames, built for the instruction set the engine picks on this processor.
-inline __attribute__ ((always_inline)) void stereoRoundTrip (Oversampler4x& left, Oversampler4x& right, float* l,
-                                                             float* r, uint32_t n)
-{
-    for (uint32_t start = 0; start < n; start += maxRunFrames)
-    {
-        const int count = static_cast<int> (std::min<uint32_t> (maxRunFrames, n - start));
-        float qL[4 * maxRunFrames];
-        float qR[4 * maxRunFrames];
-        Oversampler4x::upsampleRunPair (left, right, l + start, r + start, qL, qR, count);
-        Oversampler4x::downsampleRunPair (left, right, qL, qR, l + start, r + start, count);
-    }
-}
-
-void stereoRoundTripBaseline (Oversampler4x& left, Oversampler4x& right, float* l, float* r, uint32_t n)
-{
-    stereoRoundTrip (left, right, l, r, n);
-}
-
-#if TORVELL_HAS_AVX2_PATH
-TORVELL_AVX2_FMA void stereoRoundTripAvx2Fma (Oversampler4x& left, Oversampler4x& right, float* l, float* r, uint32_t n)
-{
-    stereoRoundTrip (left, right, l, r, n);
-}
-#endif
-
+// The same round trip as the models run it, built for the instruction set the engine picks on
+// this processor.
 struct OversamplingStereoRuns
 {
     Oversampler4x oversampler[2];
-    void (*roundTrip) (Oversampler4x&, Oversampler4x&, float*, float*, uint32_t) = stereoRoundTripBaseline;
+    decltype (RoundTripKernels::stereo) roundTrip = nullptr;
 
     void prepare()
     {
         for (auto& o : oversampler)
             o.reset();
-#if TORVELL_HAS_AVX2_PATH
-        if (chosenInstructionSet() == InstructionSet::avx2Fma)
-            roundTrip = stereoRoundTripAvx2Fma;
-#endif
+        roundTrip = kernelsFor<RoundTripKernels> (chosenInstructionSet()).stereo;
     }
 
     void processRun (float* l, float* r, uint32_t n) { roundTrip (oversampler[0], oversampler[1], l, r, n); }

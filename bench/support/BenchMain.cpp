@@ -1,12 +1,9 @@
+#include "isa/FloatingPointModes.h"
 #include "isa/InstructionSet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 #ifndef TORVELL_BENCH_BUILD_TYPE
 #define TORVELL_BENCH_BUILD_TYPE "unknown"
@@ -27,9 +24,7 @@ int main (int argc, char** argv)
     }
     argc = kept;
 
-#if defined(__SSE__)
-    _mm_setcsr (_mm_getcsr() | 0x8040u);
-#endif
+    torvell::writeFloatingPointControl (torvell::readFloatingPointControl() | torvell::flushSubnormalsBits);
     benchmark::AddCustomContext ("torvell_build_type", TORVELL_BENCH_BUILD_TYPE);
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

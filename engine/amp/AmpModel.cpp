@@ -20,7 +20,7 @@ void AmpModel::prepare (double modelRate)
                                ampInterstageDetectorOffset, g);
     interstageShaper.prepare();
     outputShaper.prepare();
-    modelRun = ampModelRunFor (chosenInstructionSet());
+    modelRun = kernelsFor<AmpModelKernels> (chosenInstructionSet()).run;
     reset();
 }
 

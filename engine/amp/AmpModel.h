@@ -2,7 +2,7 @@
 
 #include "amp/AmpConstants.h"
 #include "amp/AmpCurves.h"
-#include "amp/AmpModelRun.h"
+#include "amp/AmpModelKernels.h"
 #include "amp/BiasShift.h"
 #include "amp/DetectorCoupling.h"
 #include "amp/FirstOrderHighPass.h"
@@ -48,7 +48,7 @@ struct AmpModel
     Oversampler4x oversampler;
 
     // The model loop for the processor's instruction set, chosen by prepare.
-    AmpModelRun modelRun = ampModelRunFor (InstructionSet::baseline);
+    decltype (AmpModelKernels::run) modelRun = kernelsFor<AmpModelKernels> (InstructionSet::baseline).run;
 
     // Computes every coefficient for the model rate and clears all signal memory.
     void prepare (double modelRate);
@@ -78,7 +78,7 @@ struct AmpModel
     // four samples at a time.
     float biasStage (float j) { return biasStage (j, biasEnvState); }
     template <class F>
-    TORVELL_LANES_FORM F powerStage (F j, F shift, F n, F invN) const
+    TORVELL_FORCE_INLINE inline F powerStage (F j, F shift, F n, F invN) const
     {
         return powerCurve.at (pushPullCrossover (j, shift, n, invN), powerCurveLow, powerCurveStep);
     }

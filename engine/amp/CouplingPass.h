@@ -2,7 +2,7 @@
 
 #include "amp/AmpConstants.h"
 #include "amp/AmpModel.h"
-#include "amp/Lanes.h"
+#include "amp/TableRows.h"
 
 namespace torvell
 {
@@ -12,26 +12,26 @@ namespace torvell
 // position on its own table (the curve's rows, or the tanh's), and finishes as its own stage does:
 // lane for lane the arithmetic of preampCurve.at and shaper.shape, for the signals met here (y within
 // the stages' limits, never NaN).
-inline FloatLanes preampCurveOrClipper (FloatLanes y, const KneeShaper& shaper)
+inline Float4 preampCurveOrClipper (Float4 y, const KneeShaper& shaper)
 {
-    const IntLanes inputHalf { -1, -1, 0, 0 };
-    const KneeShaper::Piece<FloatLanes> piece = shaper.pieceAt (y);
-    const FloatLanes from = inputHalf ? FloatLanes {} : piece.knee;
-    const FloatLanes scale = inputHalf ? FloatLanes {} + 1.0f / preampCurveStep : piece.rate;
-    const FloatLanes t = (y - from) * scale;
+    const Int4 inputHalf { -1, -1, 0, 0 };
+    const KneeShaper::Piece<Float4> piece = shaper.pieceAt (y);
+    const Float4 from = inputHalf ? Float4 {} : piece.knee;
+    const Float4 scale = inputHalf ? Float4 {} + 1.0f / preampCurveStep : piece.rate;
+    const Float4 t = (y - from) * scale;
     // The input lanes count their position from the curve's row at zero, as preampCurve.at does; the
     // tanh table is read by the magnitude, from its first row.
     constexpr float curveLast = static_cast<float> (ampCurvePoints - 1);
     constexpr float tanhLast = static_cast<float> (tanhTableSize - 1);
     const float zeroRow = -preampCurveLow * (1.0f / preampCurveStep);
-    const FloatLanes origin { zeroRow, zeroRow, 0.0f, 0.0f };
-    const FloatLanes q = (inputHalf ? t : magnitudeOf (t)) * FloatLanes { 1.0f, 1.0f, tanhRowsPerUnit, tanhRowsPerUnit };
-    const FloatLanes p = smallerOf (largerOf (FloatLanes { -zeroRow, -zeroRow, 0.0f, 0.0f }, q),
-                                    FloatLanes { curveLast - zeroRow, curveLast - zeroRow, tanhLast, tanhLast });
-    const IntLanes i = truncated (p + origin);
+    const Float4 origin { zeroRow, zeroRow, 0.0f, 0.0f };
+    const Float4 q = (inputHalf ? t : magnitudeOf (t)) * Float4 { 1.0f, 1.0f, tanhRowsPerUnit, tanhRowsPerUnit };
+    const Float4 p = smallerOf (largerOf (Float4 { -zeroRow, -zeroRow, 0.0f, 0.0f }, q),
+                                    Float4 { curveLast - zeroRow, curveLast - zeroRow, tanhLast, tanhLast });
+    const Int4 i = truncated (p + origin);
     const RowsInLanes tables { { preampCurve.rows, preampCurve.rows, TanhTable, TanhTable } };
-    const FloatLanes r = readRow (tables, i, p - (asFloat (i) - origin));
-    const FloatLanes clipped = piece.base - (t < 0.0f ? -r : r) * piece.span;
+    const Float4 r = readRow (tables, i, p - (asFloat (i) - origin));
+    const Float4 clipped = piece.base - (t < 0.0f ? -r : r) * piece.span;
     return inputHalf ? r : clipped;
 }
 
@@ -45,7 +45,7 @@ inline FloatLanes preampCurveOrClipper (FloatLanes y, const KneeShaper& shaper)
 // and high-pass between the halves off the step-to-step chain. Every lane does what its channel's
 // own stage does, so the results are those of the two channels stepped one at a time, bit for bit.
 // Always inline: the model loops are built once per instruction set.
-__attribute__ ((always_inline)) inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL,
+TORVELL_FORCE_INLINE inline void runCouplingsInLanes (AmpModel& left, AmpModel& right, const float* uL,
                                                                  const float* uR, float* jL, float* jR,
                                                                  float* shiftL, float* shiftR, int count)
 {
@@ -79,19 +79,19 @@ __attribute__ ((always_inline)) inline void runCouplingsInLanes (AmpModel& left,
     const RowsInLanes detectors = detectorsSideBySide (left.inputCoupling, right.inputCoupling,
                                                        left.interstageCoupling, right.interstageCoupling);
     const auto highPasses = sideBySide (left.highPass1, right.highPass1, left.highPass2, right.highPass2);
-    const FloatLanes limit { ampInputLimit, ampInputLimit, ampInterstageLimit, ampInterstageLimit };
+    const Float4 limit { ampInputLimit, ampInputLimit, ampInterstageLimit, ampInterstageLimit };
     // The interstage clipper is fixed data, the same in every model.
     const KneeShaper& shaper = left.interstageShaper;
-    FloatLanes couplingState { left.inputCouplingState, right.inputCouplingState, left.interstageState,
+    Float4 couplingState { left.inputCouplingState, right.inputCouplingState, left.interstageState,
                                right.interstageState };
-    FloatLanes highPassState { left.hp1State, right.hp1State, left.hp2State, right.hp2State };
-    FloatLanes highPassInput { left.hp1Input, right.hp1Input, left.hp2Input, right.hp2Input };
+    Float4 highPassState { left.hp1State, right.hp1State, left.hp2State, right.hp2State };
+    Float4 highPassInput { left.hp1Input, right.hp1Input, left.hp2Input, right.hp2Input };
 
     for (int i = lag; i < count; ++i)
     {
-        const FloatLanes x { uL[i], uR[i], r0L, r0R };
-        const FloatLanes y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
-        const FloatLanes out = highPasses.process (preampCurveOrClipper (y, shaper), highPassInput, highPassState);
+        const Float4 x { uL[i], uR[i], r0L, r0R };
+        const Float4 y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
+        const Float4 out = highPasses.process (preampCurveOrClipper (y, shaper), highPassInput, highPassState);
         r0L = r1L;
         r0R = r1R;
         r1L = out[0];

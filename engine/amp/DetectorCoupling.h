@@ -1,7 +1,7 @@
 #pragma once
 
 #include "amp/DetectorCurve.h"
-#include "amp/Lanes.h"
+#include "amp/TableRows.h"
 
 namespace torvell
 {
@@ -50,7 +50,7 @@ struct DetectorCoupling : DetectorCouplingOf<float>
 };
 
 // Four couplings' coefficients, one coupling in each lane.
-inline DetectorCouplingOf<FloatLanes> sideBySide (const DetectorCoupling& a, const DetectorCoupling& b,
+inline DetectorCouplingOf<Float4> sideBySide (const DetectorCoupling& a, const DetectorCoupling& b,
                                                   const DetectorCoupling& c, const DetectorCoupling& d)
 {
     using Single = DetectorCouplingOf<float>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/EightLanes.h"
+#include "amp/TableRows.h"
 #include "amp/TanhTable.h"
 
 namespace torvell
@@ -11,7 +11,7 @@ namespace torvell
 // position is held at the last row, whose step is 0; a NaN fails the comparison and reads as that
 // saturated value too, so it never becomes an index. For a float or four lanes.
 template <class F>
-TORVELL_LANES_FORM F fastTanhOfFinite (F x)
+TORVELL_FORCE_INLINE inline F fastTanhOfFinite (F x)
 {
     const F a = magnitudeOf (x);
     const F q = a * tanhRowsPerUnit;

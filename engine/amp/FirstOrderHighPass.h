@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/Lanes.h"
+#include "amp/TableRows.h"
 
 namespace torvell
 {
@@ -35,7 +35,7 @@ struct FirstOrderHighPass : FirstOrderHighPassOf<float>
 };
 
 // Four filters' coefficients, one filter in each lane.
-inline FirstOrderHighPassOf<FloatLanes> sideBySide (const FirstOrderHighPass& a, const FirstOrderHighPass& b,
+inline FirstOrderHighPassOf<Float4> sideBySide (const FirstOrderHighPass& a, const FirstOrderHighPass& b,
                                                     const FirstOrderHighPass& c, const FirstOrderHighPass& d)
 {
     using Single = FirstOrderHighPassOf<float>;

@@ -37,7 +37,7 @@ struct KneeShaper
     // The piece x falls in. The middle piece is written like the outer ones (knee 0, base 0, span
     // -midScale) with the same results. For a float or four lanes.
     template <class F>
-    TORVELL_LANES_FORM Piece<F> pieceAt (F x) const
+    TORVELL_FORCE_INLINE inline Piece<F> pieceAt (F x) const
     {
         const auto pos = x >= posKnee;
         const auto neg = (x < posKnee) & (x <= -negKnee);
@@ -47,7 +47,7 @@ struct KneeShaper
 
     // The piece is picked first and one tanh read for it, so the shaper needs no branch.
     template <class F>
-    TORVELL_LANES_FORM F shape (F x) const
+    TORVELL_FORCE_INLINE inline F shape (F x) const
     {
         const Piece<F> piece = pieceAt (x);
         return piece.base - fastTanhOfFinite ((x - piece.knee) * piece.rate) * piece.span;

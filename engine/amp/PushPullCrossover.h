@@ -2,7 +2,7 @@
 
 #include "amp/AmpConstants.h"
 #include "amp/FastTanh.h"
-#include "amp/EightLanes.h"
+#include "amp/TableRows.h"
 
 namespace torvell
 {
@@ -13,7 +13,7 @@ namespace torvell
 // n is the age-scaled crossover slope and invN its reciprocal.
 // For a float or four lanes.
 template <class F>
-TORVELL_LANES_FORM F pushPullCrossover (F j, F shift, F n, F invN)
+TORVELL_FORCE_INLINE inline F pushPullCrossover (F j, F shift, F n, F invN)
 {
     const F p = clampTo ((j - shift) * n + 1.0f, -2.0f, 2.0f);
     const F q = clampTo ((shift + j) * n - 1.0f, -2.0f, 2.0f);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/EightLanes.h"
+#include "amp/TableRows.h"
 
 namespace torvell
 {
@@ -28,7 +28,7 @@ struct SlopedCurve
     // small x to the spacing of lo's floats (1.2e-7 for an end at -1), and a signal settling slowly
     // towards zero would read the curve as a staircase, a train of small steps at the output.
     template <class F>
-    TORVELL_LANES_FORM F at (F x, float lo, float step) const
+    TORVELL_FORCE_INLINE inline F at (F x, float lo, float step) const
     {
         constexpr float last = static_cast<float> (count - 1);
         const float zeroRow = -lo * (1.0f / step);

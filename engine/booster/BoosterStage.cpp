@@ -54,7 +54,7 @@ bool heardThroughout (const float* m, int frames)
 void BoosterStage::prepare (double hostRate)
 {
     transistor.prepare (4.0 * (hostRate > 1.0 ? hostRate : 1.0));
-    modelLoops = boosterModelLoopsFor (chosenInstructionSet());
+    modelLoops = kernelsFor<BoosterModelKernels> (chosenInstructionSet());
     preFilter.reset();
     inputGain.setLength (truncatedLength (hostRate, 0.01));
     outputGain.setLength (truncatedLength (hostRate, 0.02));

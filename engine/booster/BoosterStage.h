@@ -2,7 +2,7 @@
 
 #include "Ramps.h"
 #include "MaxRunFrames.h"
-#include "booster/BoosterModelRun.h"
+#include "booster/BoosterModelKernels.h"
 #include "booster/MorphPreFilter.h"
 #include "booster/TransistorStage.h"
 
@@ -23,7 +23,7 @@ struct BoosterStage
     LinearRamp mix;
 
     // The model loop for the processor's instruction set, chosen by prepare.
-    BoosterModelLoops modelLoops = boosterModelLoopsFor (InstructionSet::baseline);
+    BoosterModelKernels modelLoops = kernelsFor<BoosterModelKernels> (InstructionSet::baseline);
 
     // Model rate 4 x max(hostRate, 1); ramp lengths; quiescent state; gains and mix at 1.
     void prepare (double hostRate);

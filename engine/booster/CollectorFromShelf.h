@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booster/BaseCurrentCurve.h"
-#include "DoublePair.h"
+#include "isa/LaneSelects.h"
 
 namespace torvell
 {
@@ -48,9 +48,9 @@ struct CollectorFromShelf
     {
         const Cell* left;
         const Cell* right;
-        DoublePair fraction;
+        Double2 fraction;
 
-        DoublePair field (double Cell::*f) const { return pairOf (left->*f, right->*f); }
+        Double2 field (double Cell::*f) const { return pairOf (left->*f, right->*f); }
     };
 
     // Each lane locates its own cell (the curve's sub-tables are told apart by branches, which
@@ -61,14 +61,14 @@ struct CollectorFromShelf
         return { table + p.row, p.fraction };
     }
 
-    static CellsAt locate (const Cell* table, DoublePair shelf)
+    static CellsAt locate (const Cell* table, Double2 shelf)
     {
         const BaseCurrentCurve::Point l = BaseCurrentCurve::locate (shelf[0]);
         const BaseCurrentCurve::Point r = BaseCurrentCurve::locate (shelf[1]);
         return { table + l.row, table + r.row, pairOf (l.fraction, r.fraction) };
     }
 
-    // For one drive voltage (V = double) or a pair (V = DoublePair).
+    // For one drive voltage (V = double) or a pair (V = Double2).
     template <class V>
     static Reading<V> read (const Cell* table, V shelf)
     {

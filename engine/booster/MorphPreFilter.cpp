@@ -17,7 +17,7 @@ void MorphPreFilter::reset()
 void MorphPreFilter::processPairRun (MorphPreFilter& left, MorphPreFilter& right, float* l, float* r, int count)
 {
     // The states in registers over the run; the coefficients are the same for both channels.
-    SectionState<DoublePair> states[sectionCount];
+    SectionState<Double2> states[sectionCount];
     for (int j = 0; j < sectionCount; ++j)
     {
         const SectionState<double>& a = left.sections[j].state;
@@ -26,7 +26,7 @@ void MorphPreFilter::processPairRun (MorphPreFilter& left, MorphPreFilter& right
     }
     for (int k = 0; k < count; ++k)
     {
-        FloatPair v { l[k], r[k] };
+        Float2 v { l[k], r[k] };
         for (int j = 0; j < sectionCount; ++j)
             v = toFloat (left.sections[j].process (states[j], toDouble (v)));
         l[k] = v[0];
@@ -34,7 +34,7 @@ void MorphPreFilter::processPairRun (MorphPreFilter& left, MorphPreFilter& right
     }
     for (int j = 0; j < sectionCount; ++j)
     {
-        const SectionState<DoublePair>& s = states[j];
+        const SectionState<Double2>& s = states[j];
         left.sections[j].state = { s.x1[0], s.x2[0], s.y1[0], s.y2[0] };
         right.sections[j].state = { s.x1[1], s.x2[1], s.y1[1], s.y2[1] };
     }

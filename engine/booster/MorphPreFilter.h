@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DoublePair.h"
+#include "isa/LaneSelects.h"
 
 namespace torvell
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booster/CollectorFromShelf.h"
-#include "DoublePair.h"
+#include "isa/LaneSelects.h"
 #include "booster/InputResistanceTable.h"
 #include "booster/TransistorState.h"
 #include "oversampling/Oversampler4x.h"
@@ -97,7 +97,7 @@ struct TransistorStage : TransistorState<double>
 
     // The output sample from what advance returns, in single precision.
     static float outputOf (double d) { return toFloat (d) * 0.31622776f; }
-    static FloatPair outputOf (DoublePair d) { return toFloat (d) * 0.31622776f; }
+    static Float2 outputOf (Double2 d) { return toFloat (d) * 0.31622776f; }
 
 private:
     static constexpr double emitterFeedback = 1.6916666666666669;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DoublePair.h"
+#include "isa/LaneSelects.h"
 
 namespace torvell
 {
 
 // The booster circuit's signal state, for one channel (V = double) or both channels in lanes
-// (V = DoublePair). The model loops hold it in registers over a run and write it back after.
+// (V = Double2). The model loops hold it in registers over a run and write it back after.
 template <class V>
 struct TransistorState
 {
@@ -22,7 +22,7 @@ struct TransistorState
     V xPrev {};      // previous model-rate input
 };
 
-inline TransistorState<DoublePair> paired (const TransistorState<double>& l, const TransistorState<double>& r)
+inline TransistorState<Double2> paired (const TransistorState<double>& l, const TransistorState<double>& r)
 {
     return { pairOf (l.vCap, r.vCap),         pairOf (l.vIn, r.vIn),
              pairOf (l.vDrive, r.vDrive),     pairOf (l.shelfLow, r.shelfLow),
@@ -32,7 +32,7 @@ inline TransistorState<DoublePair> paired (const TransistorState<double>& l, con
 }
 
 // Lane 0 (left) or 1 (right) of a paired state.
-inline TransistorState<double> laneOf (const TransistorState<DoublePair>& s, int lane)
+inline TransistorState<double> laneOf (const TransistorState<Double2>& s, int lane)
 {
     return { s.vCap[lane],   s.vIn[lane],        s.vDrive[lane], s.shelfLow[lane],  s.vShelf[lane],
              s.iBase[lane],  s.vCollector[lane], s.vOutDc[lane], s.vEmitter[lane], s.xPrev[lane] };

@@ -90,7 +90,7 @@ void CabinetConvolver::reset()
     staggerOffset = preRoll;
 }
 
-inline __attribute__ ((always_inline)) float CabinetConvolver::headOutputAt (int32_t slot, uint64_t index) const
+TORVELL_FORCE_INLINE inline float CabinetConvolver::headOutputAt (int32_t slot, uint64_t index) const
 {
     // The newest sample sits at window[32 + index] and meets h[0] = headTaps[slot][31].
     const float y = shortFft.kernels->dot32 (headTaps[slot], window + index + 1);

@@ -1,119 +1,196 @@
 #include "convolution/ConvolutionKernels.h"
 
-#include "convolution/FoldedFft.h"
-#include "convolution/SpectralProducts.h"
+#include "convolution/FoldedFftPasses.h"
 
+// The loops of the partitioned convolutions: the folded transform's entries and the per-bin and
+// per-tap sums, built once per instruction set. The paths may differ in the last bits (the AVX2
+// build fuses multiply-adds); each is deterministic.
 namespace torvell
 {
 
 namespace
 {
 
-// The baseline transform is FoldedFft.cpp's; only the products are built here.
-void sumOfProductsBaseline (uint32_t bins, uint32_t count, const float* const* x, const float* const* h, float* accRe,
-                            float* accIm, bool accumulate)
+using namespace foldedfft::passes;
+
+TORVELL_KERNEL_ENTRY void foldAndTwist (uint32_t n, const float* __restrict twistCos, const float* __restrict twistSin,
+                                        const float* __restrict frame, float* __restrict re, float* __restrict im)
 {
-    spectral::sumOfProducts (bins, count, x, h, accRe, accIm, accumulate);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const float a = frame[i];
+        const float b = frame[i + n];
+        re[i] = a * twistCos[i] - b * twistSin[i];
+        im[i] = a * twistSin[i] + b * twistCos[i];
+    }
 }
 
-float dot32Baseline (const float* a, const float* b) { return spectral::dot32 (a, b); }
-
-void dot32PairBaseline (const float* a0, const float* a1, const float* b, float* y)
+TORVELL_KERNEL_ENTRY void untwistSecondHalf (uint32_t n, const float* __restrict twistCos,
+                                             const float* __restrict twistSin, const float* __restrict re,
+                                             const float* __restrict im, float* __restrict out)
 {
-    spectral::dot32Pair (a0, a1, b, y);
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = twistCos[i] * im[i] - twistSin[i] * re[i];
 }
 
-const ConvolutionKernels baselineKernels {
-    foldedfft::foldAndTwist,      foldedfft::untwistSecondHalf,   foldedfft::untwistBothHalves, foldedfft::forward,
-    foldedfft::inverse,           foldedfft::forwardFirstPass,    foldedfft::forwardSubTransform,
-    foldedfft::inverseSubTransform, foldedfft::inverseLastPass, sumOfProductsBaseline,
-    dot32Baseline,                dot32PairBaseline,
-};
-
-#if TORVELL_HAS_AVX2_PATH
-namespace avx2
+TORVELL_KERNEL_ENTRY void untwistBothHalves (uint32_t n, const float* __restrict twistCos,
+                                             const float* __restrict twistSin, const float* __restrict re,
+                                             const float* __restrict im, float* __restrict out)
 {
-using namespace foldedfft;
-
-TORVELL_AVX2_FMA void foldAndTwist (uint32_t n, const float* c, const float* s, const float* frame, float* re, float* im)
-{
-    passes::foldAndTwist (n, c, s, frame, re, im);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        out[i] = twistCos[i] * re[i] + twistSin[i] * im[i];
+        out[i + n] = twistCos[i] * im[i] - twistSin[i] * re[i];
+    }
 }
 
-TORVELL_AVX2_FMA void untwistSecondHalf (uint32_t n, const float* c, const float* s, const float* re, const float* im,
-                                         float* out)
+TORVELL_KERNEL_ENTRY void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    passes::untwistSecondHalf (n, c, s, re, im, out);
+    const uint32_t radix = firstRadix (n);
+    if (radix == 2)
+        forwardRadix2 (re, im, 0, n, n, twRe, twIm);
+    else if (radix == 4)
+        forwardRadix4 (re, im, 0, n, n, twRe, twIm);
 }
 
-TORVELL_AVX2_FMA void untwistBothHalves (uint32_t n, const float* c, const float* s, const float* re, const float* im,
-                                         float* out)
+TORVELL_KERNEL_ENTRY void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q)
 {
-    passes::untwistBothHalves (n, c, s, re, im, out);
+    const uint32_t radix = firstRadix (n);
+    const uint32_t length = n / radix;
+    if (q >= radix)
+        return;
+    // The sizes the convolvers use, with constant spans.
+    switch (n)
+    {
+        case 32: return forwardStagesFrom<32, 16> (twRe, twIm, re, im, q * length);
+        case 256: return forwardStagesFrom<256, 64> (twRe, twIm, re, im, q * length);
+        case 1024: return forwardStagesFrom<1024, 256> (twRe, twIm, re, im, q * length);
+        default: break;
+    }
+    for (uint32_t span = length; span >= 4; span /= 4)
+    {
+        const uint32_t offset = twiddleOffset (n, span);
+        forwardRadix4 (re, im, q * length, length, span, twRe + offset, twIm + offset);
+    }
 }
 
-TORVELL_AVX2_FMA void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+TORVELL_KERNEL_ENTRY void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q)
 {
-    passes::forward (n, twRe, twIm, re, im);
+    const uint32_t radix = firstRadix (n);
+    const uint32_t length = n / radix;
+    if (q >= radix)
+        return;
+    switch (n)
+    {
+        case 32: return inverseStagesFrom<32, 4> (twRe, twIm, re, im, q * length);
+        case 256: return inverseStagesFrom<256, 4> (twRe, twIm, re, im, q * length);
+        case 1024: return inverseStagesFrom<1024, 4> (twRe, twIm, re, im, q * length);
+        default: break;
+    }
+    for (uint32_t span = 4; span <= length; span *= 4)
+    {
+        const uint32_t offset = twiddleOffset (n, span);
+        inverseRadix4 (re, im, q * length, length, span, twRe + offset, twIm + offset);
+    }
 }
 
-TORVELL_AVX2_FMA void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+TORVELL_KERNEL_ENTRY void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    passes::inverse (n, twRe, twIm, re, im);
+    const uint32_t radix = firstRadix (n);
+    if (radix == 2)
+        inverseRadix2 (re, im, 0, n, n, twRe, twIm);
+    else if (radix == 4)
+        inverseRadix4 (re, im, 0, n, n, twRe, twIm);
 }
 
-TORVELL_AVX2_FMA void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+TORVELL_KERNEL_ENTRY void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    passes::forwardFirstPass (n, twRe, twIm, re, im);
+    forwardFirstPass (n, twRe, twIm, re, im);
+    for (uint32_t q = 0; q < subTransformCount (n); ++q)
+        forwardSubTransform (n, twRe, twIm, re, im, q);
 }
 
-TORVELL_AVX2_FMA void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im,
-                                           uint32_t q)
+TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    passes::forwardSubTransform (n, twRe, twIm, re, im, q);
+    for (uint32_t q = 0; q < subTransformCount (n); ++q)
+        inverseSubTransform (n, twRe, twIm, re, im, q);
+    inverseLastPass (n, twRe, twIm, re, im);
 }
 
-TORVELL_AVX2_FMA void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im,
-                                           uint32_t q)
+// acc = (acc if accumulate, else 0) + sum over p < count of x[p] * h[p], bin by bin. Each spectrum
+// is `bins` real parts followed by `bins` imaginary parts. The bins go in chunks whose sums stay in
+// registers over all the partitions; each bin adds its products in partition order.
+TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t count, const float* const* x, const float* const* h,
+                                         float* __restrict accRe, float* __restrict accIm, bool accumulate)
 {
-    passes::inverseSubTransform (n, twRe, twIm, re, im, q);
+    constexpr uint32_t chunk = 16;
+    uint32_t k0 = 0;
+    for (; k0 + chunk <= bins; k0 += chunk)
+    {
+        float re[chunk] = {};
+        float im[chunk] = {};
+        if (accumulate)
+            for (uint32_t k = 0; k < chunk; ++k)
+            {
+                re[k] = accRe[k0 + k];
+                im[k] = accIm[k0 + k];
+            }
+        for (uint32_t p = 0; p < count; ++p)
+        {
+            const float* xr = x[p] + k0;
+            const float* xi = x[p] + bins + k0;
+            const float* hr = h[p] + k0;
+            const float* hi = h[p] + bins + k0;
+            for (uint32_t k = 0; k < chunk; ++k)
+            {
+                re[k] += xr[k] * hr[k] - xi[k] * hi[k];
+                im[k] += xr[k] * hi[k] + xi[k] * hr[k];
+            }
+        }
+        for (uint32_t k = 0; k < chunk; ++k)
+        {
+            accRe[k0 + k] = re[k];
+            accIm[k0 + k] = im[k];
+        }
+    }
+    for (uint32_t k = k0; k < bins; ++k)
+    {
+        float re = accumulate ? accRe[k] : 0.0f;
+        float im = accumulate ? accIm[k] : 0.0f;
+        for (uint32_t p = 0; p < count; ++p)
+        {
+            const float xr = x[p][k], xi = x[p][bins + k], hr = h[p][k], hi = h[p][bins + k];
+            re += xr * hr - xi * hi;
+            im += xr * hi + xi * hr;
+        }
+        accRe[k] = re;
+        accIm[k] = im;
+    }
 }
 
-TORVELL_AVX2_FMA void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+// Sum of a[k] b[k] over 32 taps in eight interleaved partial sums, added up in a fixed order.
+TORVELL_KERNEL_ENTRY float dot32 (const float* a, const float* b)
 {
-    passes::inverseLastPass (n, twRe, twIm, re, im);
+    float acc[8] = {};
+    for (uint32_t k = 0; k < 32; k += 8)
+        for (uint32_t j = 0; j < 8; ++j)
+            acc[j] += a[k + j] * b[k + j];
+    return ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
 }
 
-TORVELL_AVX2_FMA void sumOfProducts (uint32_t bins, uint32_t count, const float* const* x, const float* const* h,
-                                     float* accRe, float* accIm, bool accumulate)
+// Two 32-tap dot products of the same window: y[0] with taps a0, y[1] with taps a1. (Written as
+// one loop over both, the compiler shuffles the taps apart and takes eight times as long.)
+TORVELL_KERNEL_ENTRY void dot32Pair (const float* a0, const float* a1, const float* b, float* y)
 {
-    spectral::sumOfProducts (bins, count, x, h, accRe, accIm, accumulate);
+    y[0] = dot32 (a0, b);
+    y[1] = dot32 (a1, b);
 }
-
-TORVELL_AVX2_FMA float dot32 (const float* a, const float* b) { return spectral::dot32 (a, b); }
-
-TORVELL_AVX2_FMA void dot32Pair (const float* a0, const float* a1, const float* b, float* y)
-{
-    spectral::dot32Pair (a0, a1, b, y);
-}
-
-const ConvolutionKernels kernels {
-    foldAndTwist,        untwistSecondHalf, untwistBothHalves, forward,       inverse,   forwardFirstPass, forwardSubTransform,
-    inverseSubTransform, inverseLastPass,   sumOfProducts, dot32,     dot32Pair,
-};
-} // namespace avx2
-#endif
 
 } // namespace
 
-const ConvolutionKernels& convolutionKernelsFor (InstructionSet set)
-{
-#if TORVELL_HAS_AVX2_PATH
-    if (set == InstructionSet::avx2Fma)
-        return avx2::kernels;
-#endif
-    (void) set;
-    return baselineKernels;
-}
+TORVELL_KERNEL_TABLE (ConvolutionKernels) = {
+    foldAndTwist,        untwistSecondHalf, untwistBothHalves, forward, inverse, forwardFirstPass, forwardSubTransform,
+    inverseSubTransform, inverseLastPass,   sumOfProducts,     dot32,   dot32Pair,
+};
 
 } // namespace torvell

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "isa/InstructionSet.h"
+#include "isa/Kernels.h"
 
 #include <cstdint>
 
 namespace torvell
 {
 
-// The loops of the partitioned convolutions, built once per instruction set. A convolver picks
-// its table when it is prepared; the paths may differ in the last bits (the newer one fuses
-// multiply-adds), each is deterministic.
+// The loops of the partitioned convolutions, built once per instruction set (ConvolutionKernels.cpp).
+// A convolver picks its table when it is prepared; the paths may differ in the last bits (the
+// newer one fuses multiply-adds), each is deterministic.
 struct ConvolutionKernels
 {
     // The folded transform of FoldedFft.h; n is the transform size.
@@ -36,7 +36,6 @@ struct ConvolutionKernels
     void (*dot32Pair) (const float* a0, const float* a1, const float* b, float* y);
 };
 
-// The loops built for the given instruction set (the baseline ones where it is not built in).
-const ConvolutionKernels& convolutionKernelsFor (InstructionSet set);
+TORVELL_KERNEL_TABLES (ConvolutionKernels)
 
 } // namespace torvell

@@ -37,54 +37,6 @@ void fillTables (uint32_t n, float* twistCos, float* twistSin, float* twiddleRe,
     }
 }
 
-// The baseline builds of the loops; the kernel tables pick between these and their twins.
-void foldAndTwist (uint32_t n, const float* twistCos, const float* twistSin, const float* frame, float* re, float* im)
-{
-    passes::foldAndTwist (n, twistCos, twistSin, frame, re, im);
-}
-
-void untwistSecondHalf (uint32_t n, const float* twistCos, const float* twistSin, const float* re, const float* im,
-                        float* out)
-{
-    passes::untwistSecondHalf (n, twistCos, twistSin, re, im, out);
-}
-
-void untwistBothHalves (uint32_t n, const float* twistCos, const float* twistSin, const float* re, const float* im,
-                        float* out)
-{
-    passes::untwistBothHalves (n, twistCos, twistSin, re, im, out);
-}
-
 uint32_t subTransformCount (uint32_t n) { return passes::subTransformCount (n); }
-
-void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
-{
-    passes::forwardFirstPass (n, twRe, twIm, re, im);
-}
-
-void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q)
-{
-    passes::forwardSubTransform (n, twRe, twIm, re, im, q);
-}
-
-void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q)
-{
-    passes::inverseSubTransform (n, twRe, twIm, re, im, q);
-}
-
-void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
-{
-    passes::inverseLastPass (n, twRe, twIm, re, im);
-}
-
-void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
-{
-    passes::forward (n, twRe, twIm, re, im);
-}
-
-void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
-{
-    passes::inverse (n, twRe, twIm, re, im);
-}
 
 } // namespace torvell::foldedfft

@@ -36,21 +36,10 @@ constexpr uint32_t maxFoldedFftSize = 1024;
 
 namespace foldedfft
 {
-// Untemplated kernels behind FoldedFft<B>; n is the transform size, a power of two 1..1024.
+// The tables of FoldedFft<B> and its count of sub-transforms; n is the transform size, a power of
+// two 1..1024. Its loops are the kernels of ConvolutionKernels.h.
 void fillTables (uint32_t n, float* twistCos, float* twistSin, float* twiddleRe, float* twiddleIm);
-void foldAndTwist (uint32_t n, const float* twistCos, const float* twistSin,
-                   const float* frame, float* re, float* im);
-void untwistSecondHalf (uint32_t n, const float* twistCos, const float* twistSin,
-                        const float* re, const float* im, float* out);
-void untwistBothHalves (uint32_t n, const float* twistCos, const float* twistSin,
-                        const float* re, const float* im, float* out);
 uint32_t subTransformCount (uint32_t n);
-void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
-void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q);
-void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q);
-void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
-void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
-void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
 } // namespace foldedfft
 
 // Tables and operations of one B-point folded transform. Call prepare() once before use.
@@ -66,12 +55,12 @@ struct FoldedFft
     float twistSin[B] = {}; // sin(pi n / 2B)
     float twiddleRe[B] = {}; // per-stage twiddles Re e^(-2 pi i k j / L), k = 1..3, contiguous by stage
     float twiddleIm[B] = {}; // matching imaginary parts
-    const ConvolutionKernels* kernels = &convolutionKernelsFor (InstructionSet::baseline);
+    const ConvolutionKernels* kernels = &kernelsFor<ConvolutionKernels> (InstructionSet::baseline);
 
     void prepare()
     {
         foldedfft::fillTables (B, twistCos, twistSin, twiddleRe, twiddleIm);
-        kernels = &convolutionKernelsFor (chosenInstructionSet());
+        kernels = &kernelsFor<ConvolutionKernels> (chosenInstructionSet());
     }
 
     // frame: 2B real samples (older half first). Writes the folded, twisted B complex values.

@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-// The folded FFT's loops as inline functions: FoldedFft.cpp builds them for the baseline
-// instruction set and ConvolutionKernels.cpp once more for AVX2 and FMA.
-#define TORVELL_KERNEL_INLINE inline __attribute__ ((always_inline))
+// The folded FFT's stages as inline functions, for the transform's entries in ConvolutionKernels.cpp,
+// which is built once per instruction set.
 
 namespace torvell::foldedfft::passes
 {
@@ -51,19 +50,19 @@ constexpr uint32_t twiddleOffset (uint32_t n, uint32_t span)
 // the forward radix-2 and radix-4 stages apply their twiddles after the butterflies, the inverse
 // ones the conjugate twiddles before. Radix-4 twiddles: w^j at [j], w^2j at [q + j], w^3j at
 // [2q + j]; the final span-4 stage has none.
-TORVELL_KERNEL_INLINE void forwardRadix2 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
+TORVELL_FORCE_INLINE inline void forwardRadix2 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
     stageInLanes<true, 2> (re, im, base, length, span, twRe, twIm);
 }
 
-TORVELL_KERNEL_INLINE void inverseRadix2 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
+TORVELL_FORCE_INLINE inline void inverseRadix2 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
     stageInLanes<false, 2> (re, im, base, length, span, twRe, twIm);
 }
 
-TORVELL_KERNEL_INLINE void forwardRadix4 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
+TORVELL_FORCE_INLINE inline void forwardRadix4 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
     if (span == 4)
@@ -71,7 +70,7 @@ TORVELL_KERNEL_INLINE void forwardRadix4 (float* __restrict re, float* __restric
     stageInLanes<true, 4> (re, im, base, length, span, twRe, twIm);
 }
 
-TORVELL_KERNEL_INLINE void inverseRadix4 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
+TORVELL_FORCE_INLINE inline void inverseRadix4 (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length,
                                           uint32_t span, const float* __restrict twRe, const float* __restrict twIm)
 {
     if (span == 4)
@@ -79,52 +78,12 @@ TORVELL_KERNEL_INLINE void inverseRadix4 (float* __restrict re, float* __restric
     stageInLanes<false, 4> (re, im, base, length, span, twRe, twIm);
 }
 
-TORVELL_KERNEL_INLINE void foldAndTwist (uint32_t n, const float* __restrict twistCos, const float* __restrict twistSin,
-                                         const float* __restrict frame, float* __restrict re, float* __restrict im)
-{
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        const float a = frame[i];
-        const float b = frame[i + n];
-        re[i] = a * twistCos[i] - b * twistSin[i];
-        im[i] = a * twistSin[i] + b * twistCos[i];
-    }
-}
-
-TORVELL_KERNEL_INLINE void untwistSecondHalf (uint32_t n, const float* __restrict twistCos,
-                                            const float* __restrict twistSin, const float* __restrict re,
-                                            const float* __restrict im, float* __restrict out)
-{
-    for (uint32_t i = 0; i < n; ++i)
-        out[i] = twistCos[i] * im[i] - twistSin[i] * re[i];
-}
-
-TORVELL_KERNEL_INLINE void untwistBothHalves (uint32_t n, const float* __restrict twistCos,
-                                            const float* __restrict twistSin, const float* __restrict re,
-                                            const float* __restrict im, float* __restrict out)
-{
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        out[i] = twistCos[i] * re[i] + twistSin[i] * im[i];
-        out[i + n] = twistCos[i] * im[i] - twistSin[i] * re[i];
-    }
-}
-
-TORVELL_KERNEL_INLINE uint32_t subTransformCount (uint32_t n) { return firstRadix (n); }
-
-TORVELL_KERNEL_INLINE void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
-{
-    const uint32_t radix = firstRadix (n);
-    if (radix == 2)
-        forwardRadix2 (re, im, 0, n, n, twRe, twIm);
-    else if (radix == 4)
-        forwardRadix4 (re, im, 0, n, n, twRe, twIm);
-}
+TORVELL_FORCE_INLINE inline uint32_t subTransformCount (uint32_t n) { return firstRadix (n); }
 
 // The radix-4 stages of one sub-transform from span Span down to 4 (forward) or from 4 up to
 // Length (inverse), each span a constant so that the short ones get loops of their own.
 template <uint32_t N, uint32_t Span>
-TORVELL_KERNEL_INLINE void forwardStagesFrom (const float* twRe, const float* twIm, float* re, float* im, uint32_t base)
+TORVELL_FORCE_INLINE inline void forwardStagesFrom (const float* twRe, const float* twIm, float* re, float* im, uint32_t base)
 {
     if constexpr (Span >= 4)
     {
@@ -135,7 +94,7 @@ TORVELL_KERNEL_INLINE void forwardStagesFrom (const float* twRe, const float* tw
 }
 
 template <uint32_t N, uint32_t Span>
-TORVELL_KERNEL_INLINE void inverseStagesFrom (const float* twRe, const float* twIm, float* re, float* im, uint32_t base)
+TORVELL_FORCE_INLINE inline void inverseStagesFrom (const float* twRe, const float* twIm, float* re, float* im, uint32_t base)
 {
     constexpr uint32_t length = N / firstRadix (N);
     if constexpr (Span <= length && Span >= 4)
@@ -144,70 +103,6 @@ TORVELL_KERNEL_INLINE void inverseStagesFrom (const float* twRe, const float* tw
         inverseRadix4 (re, im, base, length, Span, twRe + offset, twIm + offset);
         inverseStagesFrom<N, Span * 4> (twRe, twIm, re, im, base);
     }
-}
-
-TORVELL_KERNEL_INLINE void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q)
-{
-    const uint32_t radix = firstRadix (n);
-    const uint32_t length = n / radix;
-    if (q >= radix)
-        return;
-    // The sizes the convolvers use, with constant spans.
-    switch (n)
-    {
-        case 32: return forwardStagesFrom<32, 16> (twRe, twIm, re, im, q * length);
-        case 256: return forwardStagesFrom<256, 64> (twRe, twIm, re, im, q * length);
-        case 1024: return forwardStagesFrom<1024, 256> (twRe, twIm, re, im, q * length);
-        default: break;
-    }
-    for (uint32_t span = length; span >= 4; span /= 4)
-    {
-        const uint32_t offset = twiddleOffset (n, span);
-        forwardRadix4 (re, im, q * length, length, span, twRe + offset, twIm + offset);
-    }
-}
-
-TORVELL_KERNEL_INLINE void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q)
-{
-    const uint32_t radix = firstRadix (n);
-    const uint32_t length = n / radix;
-    if (q >= radix)
-        return;
-    switch (n)
-    {
-        case 32: return inverseStagesFrom<32, 4> (twRe, twIm, re, im, q * length);
-        case 256: return inverseStagesFrom<256, 4> (twRe, twIm, re, im, q * length);
-        case 1024: return inverseStagesFrom<1024, 4> (twRe, twIm, re, im, q * length);
-        default: break;
-    }
-    for (uint32_t span = 4; span <= length; span *= 4)
-    {
-        const uint32_t offset = twiddleOffset (n, span);
-        inverseRadix4 (re, im, q * length, length, span, twRe + offset, twIm + offset);
-    }
-}
-
-TORVELL_KERNEL_INLINE void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
-{
-    const uint32_t radix = firstRadix (n);
-    if (radix == 2)
-        inverseRadix2 (re, im, 0, n, n, twRe, twIm);
-    else if (radix == 4)
-        inverseRadix4 (re, im, 0, n, n, twRe, twIm);
-}
-
-TORVELL_KERNEL_INLINE void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
-{
-    forwardFirstPass (n, twRe, twIm, re, im);
-    for (uint32_t q = 0; q < subTransformCount (n); ++q)
-        forwardSubTransform (n, twRe, twIm, re, im, q);
-}
-
-TORVELL_KERNEL_INLINE void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
-{
-    for (uint32_t q = 0; q < subTransformCount (n); ++q)
-        inverseSubTransform (n, twRe, twIm, re, im, q);
-    inverseLastPass (n, twRe, twIm, re, im);
 }
 
 } // namespace torvell::foldedfft::passes

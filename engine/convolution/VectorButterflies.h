@@ -1,55 +1,30 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include "isa/LaneShuffles.h"
 
-#if defined(__SSE2__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#define TORVELL_VECTOR_BUTTERFLY_SSE 1
-#else
-#define TORVELL_VECTOR_BUTTERFLY_SSE 0
-#endif
+#include <cstdint>
 
 // The butterfly stages of the folded FFT in vector registers. The compiler does not vectorise
 // plain butterfly loops (their four strided outputs defeat its dependence analysis), so each stage
-// is written once over a vector type: eight or four butterflies j of a block side by side in the
-// compiler's generic vectors (one AVX register, or two or one SSE registers, whichever the
-// function is built for), a plain float where a block has fewer than four, or, at span 4, four
-// blocks transposed into four SSE registers. Every width does the same arithmetic for each bin, so
-// the results do not depend on it.
+// is written once over a lane type: eight or four butterflies j of a block side by side (Float8
+// or Float4: one AVX register, or two or one SSE or NEON registers, whichever the kernel is built
+// for), a plain float where a block has fewer than four, or, at span 4, four blocks transposed
+// into four-lane registers. Every width does the same arithmetic for each bin, so the results do
+// not depend on it. Lanes pass by reference only: by value, an eight-lane vector's calling
+// convention depends on whether the code is built for AVX (all of these are inlined anyway).
 namespace torvell::foldedfft::passes
 {
 
-#define TORVELL_VECTOR_BUTTERFLY_INLINE inline __attribute__ ((always_inline))
-
-// Generic vectors of eight and four floats; the compiler maps them onto the registers it has.
-typedef float FloatLanes8 __attribute__ ((vector_size (32)));
-typedef float FloatLanes4 __attribute__ ((vector_size (16)));
-
-// Vectors pass by reference only: by value, an eight-float vector's calling convention depends on
-// whether the function is built for AVX (all of these are inlined anyway).
-template <typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void loadLanes (V& v, const float* p)
-{
-    std::memcpy (&v, p, sizeof (V));
-}
-
-template <typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void storeLanes (float* p, const V& v)
-{
-    std::memcpy (p, &v, sizeof (V));
-}
-
 // Real and imaginary parts of the same bins from the split arrays, and back.
 template <typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void loadComplex (V& r, V& i, const float* re, const float* im)
+TORVELL_FORCE_INLINE inline void loadComplex (V& r, V& i, const float* re, const float* im)
 {
     loadLanes (r, re);
     loadLanes (i, im);
 }
 
 template <typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void storeComplex (float* re, float* im, const V& r, const V& i)
+TORVELL_FORCE_INLINE inline void storeComplex (float* re, float* im, const V& r, const V& i)
 {
     storeLanes (re, r);
     storeLanes (im, i);
@@ -57,7 +32,7 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void storeComplex (float* re, float* im, const V
 
 // (r + i im) times (wr + i wi), or times its conjugate.
 template <bool Conjugate, typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void twiddle (V& r, V& i, const V& wr, const V& wi)
+TORVELL_FORCE_INLINE inline void twiddle (V& r, V& i, const V& wr, const V& wi)
 {
     const V pr = Conjugate ? r * wr + i * wi : r * wr - i * wi;
     const V pi = Conjugate ? i * wr - r * wi : r * wi + i * wr;
@@ -67,7 +42,7 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void twiddle (V& r, V& i, const V& wr, const V& 
 
 // The 4-point butterflies of bins a, b, c, d side by side: forward y1 = t1 - i t3, inverse t1 + i t3.
 template <bool Forward, typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointVertical (V& ar, V& ai, V& br, V& bi, V& cr, V& ci, V& dr, V& di)
+TORVELL_FORCE_INLINE inline void fourPointVertical (V& ar, V& ai, V& br, V& bi, V& cr, V& ci, V& dr, V& di)
 {
     const V t0r = ar + cr, t0i = ai + ci;
     const V t1r = ar - cr, t1i = ai - ci;
@@ -87,7 +62,7 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointVertical (V& ar, V& ai, V& br, V& 
 // groups of the vector's width (L / 4 a multiple of it). Twiddles: w^j at [j], w^2j at [q + j],
 // w^3j at [2q + j]. Forward: butterflies, then twiddles; inverse: conjugate twiddles first.
 template <bool Forward, typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void radix4Vertical (float* __restrict re, float* __restrict im, uint32_t base,
+TORVELL_FORCE_INLINE inline void radix4Vertical (float* __restrict re, float* __restrict im, uint32_t base,
                                                      uint32_t length, uint32_t span, const float* __restrict twRe,
                                                      const float* __restrict twIm)
 {
@@ -129,7 +104,7 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void radix4Vertical (float* __restrict re, float
 // One radix-2 stage, the butterflies in groups of the vector's width (L / 2 a multiple of it):
 // forward a + b and (a - b) w^j; inverse a + b w^-j and a - b w^-j.
 template <bool Forward, typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void radix2Vertical (float* __restrict re, float* __restrict im, uint32_t base,
+TORVELL_FORCE_INLINE inline void radix2Vertical (float* __restrict re, float* __restrict im, uint32_t base,
                                                      uint32_t length, uint32_t span, const float* __restrict twRe,
                                                      const float* __restrict twIm)
 {
@@ -165,7 +140,7 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void radix2Vertical (float* __restrict re, float
 // A radix-4 or radix-2 stage at the widest vector that divides the butterflies of a block, one
 // butterfly at a time when they come in fewer than four.
 template <bool Forward, uint32_t Radix, typename V>
-TORVELL_VECTOR_BUTTERFLY_INLINE void radixVertical (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
+TORVELL_FORCE_INLINE inline void radixVertical (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
                                                     const float* twRe, const float* twIm)
 {
     if constexpr (Radix == 4)
@@ -175,49 +150,44 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void radixVertical (float* re, float* im, uint32
 }
 
 template <bool Forward, uint32_t Radix>
-TORVELL_VECTOR_BUTTERFLY_INLINE void stageInLanes (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
+TORVELL_FORCE_INLINE inline void stageInLanes (float* re, float* im, uint32_t base, uint32_t length, uint32_t span,
                                                    const float* twRe, const float* twIm)
 {
     const uint32_t butterflies = span / Radix;
     if (butterflies % 8 == 0)
-        radixVertical<Forward, Radix, FloatLanes8> (re, im, base, length, span, twRe, twIm);
+        radixVertical<Forward, Radix, Float8> (re, im, base, length, span, twRe, twIm);
     else if (butterflies % 4 == 0)
-        radixVertical<Forward, Radix, FloatLanes4> (re, im, base, length, span, twRe, twIm);
+        radixVertical<Forward, Radix, Float4> (re, im, base, length, span, twRe, twIm);
     else
         radixVertical<Forward, Radix, float> (re, im, base, length, span, twRe, twIm);
 }
 
 // The span-4 stage over `length` bins from base (a multiple of 4).
 template <bool Forward>
-TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointStage (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length)
+TORVELL_FORCE_INLINE inline void fourPointStage (float* __restrict re, float* __restrict im, uint32_t base, uint32_t length)
 {
     uint32_t b = base;
     const uint32_t end = base + length;
-#if TORVELL_VECTOR_BUTTERFLY_SSE
     for (; b + 16 <= end; b += 16)
     {
         // Row k holds block k; after the transpose register m holds bin m of the four blocks.
-        __m128 r0 = _mm_loadu_ps (re + b), r1 = _mm_loadu_ps (re + b + 4);
-        __m128 r2 = _mm_loadu_ps (re + b + 8), r3 = _mm_loadu_ps (re + b + 12);
-        __m128 i0 = _mm_loadu_ps (im + b), i1 = _mm_loadu_ps (im + b + 4);
-        __m128 i2 = _mm_loadu_ps (im + b + 8), i3 = _mm_loadu_ps (im + b + 12);
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-        _MM_TRANSPOSE4_PS (i0, i1, i2, i3);
+        Float4 r0, r1, r2, r3, i0, i1, i2, i3;
+        loadComplex (r0, i0, re + b, im + b);
+        loadComplex (r1, i1, re + b + 4, im + b + 4);
+        loadComplex (r2, i2, re + b + 8, im + b + 8);
+        loadComplex (r3, i3, re + b + 12, im + b + 12);
+        transpose (r0, r1, r2, r3);
+        transpose (i0, i1, i2, i3);
 
         fourPointVertical<Forward> (r0, i0, r1, i1, r2, i2, r3, i3);
 
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-        _MM_TRANSPOSE4_PS (i0, i1, i2, i3);
-        _mm_storeu_ps (re + b, r0);
-        _mm_storeu_ps (re + b + 4, r1);
-        _mm_storeu_ps (re + b + 8, r2);
-        _mm_storeu_ps (re + b + 12, r3);
-        _mm_storeu_ps (im + b, i0);
-        _mm_storeu_ps (im + b + 4, i1);
-        _mm_storeu_ps (im + b + 8, i2);
-        _mm_storeu_ps (im + b + 12, i3);
+        transpose (r0, r1, r2, r3);
+        transpose (i0, i1, i2, i3);
+        storeComplex (re + b, im + b, r0, i0);
+        storeComplex (re + b + 4, im + b + 4, r1, i1);
+        storeComplex (re + b + 8, im + b + 8, r2, i2);
+        storeComplex (re + b + 12, im + b + 12, r3, i3);
     }
-#endif
     for (; b < end; b += 4)
     {
         float* r = re + b;
@@ -225,6 +195,5 @@ TORVELL_VECTOR_BUTTERFLY_INLINE void fourPointStage (float* __restrict re, float
         fourPointVertical<Forward> (r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3]);
     }
 }
-
 
 } // namespace torvell::foldedfft::passes

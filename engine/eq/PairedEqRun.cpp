@@ -1,6 +1,6 @@
 #include "eq/PairedEqRun.h"
 
-#include "DoublePair.h"
+#include "isa/LaneSelects.h"
 
 #include <cstring>
 
@@ -13,20 +13,20 @@ namespace
 // One section of both channels: left in lane 0, right in lane 1.
 struct SectionLanes
 {
-    DoublePair b0, b1, b2, a1, a2;
-    DoublePair x1, x2, y1, y2;
+    Double2 b0, b1, b2, a1, a2;
+    Double2 x1, x2, y1, y2;
 
     void load (const BiquadSection& l, const BiquadSection& r)
     {
-        b0 = DoublePair { l.c.b0, r.c.b0 };
-        b1 = DoublePair { l.c.b1, r.c.b1 };
-        b2 = DoublePair { l.c.b2, r.c.b2 };
-        a1 = DoublePair { l.c.a1, r.c.a1 };
-        a2 = DoublePair { l.c.a2, r.c.a2 };
-        x1 = DoublePair { l.x1, r.x1 };
-        x2 = DoublePair { l.x2, r.x2 };
-        y1 = DoublePair { l.y1, r.y1 };
-        y2 = DoublePair { l.y2, r.y2 };
+        b0 = Double2 { l.c.b0, r.c.b0 };
+        b1 = Double2 { l.c.b1, r.c.b1 };
+        b2 = Double2 { l.c.b2, r.c.b2 };
+        a1 = Double2 { l.c.a1, r.c.a1 };
+        a2 = Double2 { l.c.a2, r.c.a2 };
+        x1 = Double2 { l.x1, r.x1 };
+        x2 = Double2 { l.x2, r.x2 };
+        y1 = Double2 { l.y1, r.y1 };
+        y2 = Double2 { l.y2, r.y2 };
     }
 
     void storeHistory (BiquadSection& section, int lane) const
@@ -40,9 +40,9 @@ struct SectionLanes
     void clearLane (int lane) { x1[lane] = x2[lane] = y1[lane] = y2[lane] = 0.0; }
 
     // BiquadSection::process in both lanes.
-    DoublePair process (DoublePair x)
+    Double2 process (Double2 x)
     {
-        const DoublePair y = b0 * x + (b1 * x1 - a1 * y1) + (b2 * x2 - a2 * y2);
+        const Double2 y = b0 * x + (b1 * x1 - a1 * y1) + (b2 * x2 - a2 * y2);
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -117,8 +117,8 @@ void equalisePairRun (FourBandEq& left, FourBandEq& right, float* l, float* r, u
 
     for (uint32_t k = 0; k < count; ++k)
     {
-        FloatPair sample { l[k], r[k] };
-        DoublePair y {};
+        Float2 sample { l[k], r[k] };
+        Double2 y {};
         for (auto& s : lanes)
         {
             y = s.process (toDouble (sample));
@@ -129,7 +129,7 @@ void equalisePairRun (FourBandEq& left, FourBandEq& right, float* l, float* r, u
 
         // y - y is zero exactly when y is finite; a lane that is not restarts from silence. A
         // branch, not a select, so the next sample's sections need not wait for this one's last.
-        const DoublePair zeroIfFinite = y - y;
+        const Double2 zeroIfFinite = y - y;
         if (__builtin_expect (! (zeroIfFinite[0] == 0.0 && zeroIfFinite[1] == 0.0), 0))
             for (int lane = 0; lane < 2; ++lane)
                 if (! (zeroIfFinite[lane] == 0.0))

@@ -1,23 +1,22 @@
 #pragma once
 
+#include "isa/Processor.h"
+
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
+#if TORVELL_X86
 #include <xmmintrin.h>
-#define TORVELL_HAS_MXCSR 1
-#else
-#define TORVELL_HAS_MXCSR 0
 #endif
 
 namespace torvell
 {
 
 // The processor's floating-point control word for the engine's arithmetic: MXCSR on x86, which
-// governs the SSE and the AVX instructions alike. Targets without a form here read 0 and ignore
-// writes.
+// governs the SSE and the AVX instructions alike, and FPCR on 64-bit ARM, which governs the scalar
+// and the NEON instructions. Targets without a form here read 0 and ignore writes.
 using FloatingPointControl = std::uint32_t;
 
-#if TORVELL_HAS_MXCSR
+#if TORVELL_X86
 // Flush-to-zero (bit 15) and denormals-are-zero (bit 6).
 inline constexpr FloatingPointControl flushSubnormalsBits = 0x8040u;
 // The modes (bits 6 to 15: the two above, the exception masks and the rounding); the six bits
@@ -26,9 +25,25 @@ inline constexpr FloatingPointControl floatingPointModeBits = 0xffc0u;
 
 inline FloatingPointControl readFloatingPointControl() noexcept { return _mm_getcsr(); }
 inline void writeFloatingPointControl (FloatingPointControl word) noexcept { _mm_setcsr (word); }
+#elif TORVELL_ARM64
+// Flush-to-zero (bit 24), which treats subnormal inputs as zero as well as flushing results. FPCR
+// holds modes only (its upper 32 bits are reserved; the exceptions raised are recorded in FPSR).
+inline constexpr FloatingPointControl flushSubnormalsBits = 1u << 24;
+inline constexpr FloatingPointControl floatingPointModeBits = 0xffffffffu;
+
+inline FloatingPointControl readFloatingPointControl() noexcept
+{
+    std::uint64_t fpcr = 0;
+    __asm__ __volatile__ ("mrs %0, fpcr" : "=r"(fpcr));
+    return static_cast<FloatingPointControl> (fpcr);
+}
+inline void writeFloatingPointControl (FloatingPointControl word) noexcept
+{
+    const std::uint64_t fpcr = word;
+    __asm__ __volatile__ ("msr fpcr, %0" : : "r"(fpcr));
+}
 #else
-// No form for this target yet: the engine runs in the caller's modes. AArch64 would read and write
-// FPCR here, with flush-to-zero in bit 24.
+// No form for this target yet: the engine runs in the caller's modes.
 inline constexpr FloatingPointControl flushSubnormalsBits = 0u;
 inline constexpr FloatingPointControl floatingPointModeBits = 0u;
 

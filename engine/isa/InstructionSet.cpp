@@ -10,7 +10,7 @@ InstructionSet cap = InstructionSet::avx2Fma;
 
 bool processorHasAvx2Fma()
 {
-#if TORVELL_HAS_AVX2_PATH
+#if TORVELL_X86
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 #else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "isa/Processor.h"
+
 namespace torvell
 {
 
@@ -7,9 +9,17 @@ namespace torvell
 // it is prepared, so an instance runs one path from `instantiate` on.
 enum class InstructionSet
 {
-    baseline, // x86-64 with SSE2, or whatever the target compiler assumes elsewhere
-    avx2Fma,  // AVX2 and FMA, as on every x86-64 processor since about 2013-2015
+    // What the target compiler may assume of every processor of the family: SSE2 on x86-64, NEON
+    // on 64-bit ARM, plain code elsewhere.
+    baseline,
+    // AVX2 and FMA: Intel's Core processors since 2013 and AMD's since 2015, but not every x86-64
+    // part sold since (Atom-based Pentium and Celeron chips lacked AVX until about 2021). Built on
+    // x86 only.
+    avx2Fma,
 };
+
+// Whether this build has loops for the set (the baseline always).
+constexpr bool builtFor (InstructionSet set) { return set == InstructionSet::baseline || TORVELL_X86; }
 
 // The best set this processor and this build offer, lowered to the cap below.
 InstructionSet chosenInstructionSet();
@@ -19,13 +29,3 @@ InstructionSet chosenInstructionSet();
 void capInstructionSet (InstructionSet highest);
 
 } // namespace torvell
-
-// Marks a function compiled for AVX2 and FMA next to its baseline twin, with everything it calls
-// inlined into it so the helpers are built for the same instructions.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define TORVELL_HAS_AVX2_PATH 1
-#define TORVELL_AVX2_FMA __attribute__ ((target ("avx2,fma"), flatten))
-#else
-#define TORVELL_HAS_AVX2_PATH 0
-#define TORVELL_AVX2_FMA
-#endif

@@ -21,7 +21,7 @@ struct HalfbandDownsampler
     void reset();
 
     // Where count (at most halfbandRoom) new pairs go in both lines; the caller writes them there.
-    TORVELL_HALFBAND_INLINE int append (int count)
+    TORVELL_FORCE_INLINE inline int append (int count)
     {
         if (halfbandLineIsFull (fill, count))
         {
@@ -35,7 +35,7 @@ struct HalfbandDownsampler
     }
 
     // Two input samples in time order in, one output sample out at half the rate.
-    TORVELL_HALFBAND_INLINE float process (float a, float b)
+    TORVELL_FORCE_INLINE inline float process (float a, float b)
     {
         const int at = append (1);
         firsts[at] = a;
@@ -44,32 +44,32 @@ struct HalfbandDownsampler
     }
 
     // count (at most halfbandRoom) new pairs from x, 2 * count samples in time order.
-    TORVELL_HALFBAND_INLINE void appendPairs (const float* x, int count)
+    TORVELL_FORCE_INLINE inline void appendPairs (const float* x, int count)
     {
         const int at = append (count);
         splitPairs (x, firsts + at, seconds + at, count);
     }
 
     // The outputs of the newest count appended pairs into y.
-    TORVELL_HALFBAND_INLINE void decimateNewest (float* y, int count) const;
+    TORVELL_FORCE_INLINE inline void decimateNewest (float* y, int count) const;
 
     // The outputs of the 8 * groups pairs from `at` on into y.
     template <int groups>
-    TORVELL_HALFBAND_INLINE void storeOutputs (float* y, int at) const
+    TORVELL_FORCE_INLINE inline void storeOutputs (float* y, int at) const
     {
         const HalfbandSums<groups> sums = halfbandPairSums<groups> (seconds + at);
         for (int g = 0; g < groups; ++g)
         {
             const int m = halfbandLaneCount * g;
-            HalfbandLanes delayed;
-            loadHalfbandLanes (delayed, firsts + at + m - 13);
-            storeHalfbandLanes (y + m, 0.5f * delayed + sums.lanes[g]);
+            Float8 delayed;
+            loadLanes (delayed, firsts + at + m - 13);
+            storeLanes (y + m, 0.5f * delayed + sums.lanes[g]);
         }
     }
 
     // process over count pairs at once (any count): x holds 2 * count inputs in time order, y
     // receives count outputs.
-    TORVELL_HALFBAND_INLINE void processRun (const float* x, float* y, int count)
+    TORVELL_FORCE_INLINE inline void processRun (const float* x, float* y, int count)
     {
         for (int start = 0; start < count; start += halfbandRoom)
         {
@@ -81,10 +81,10 @@ struct HalfbandDownsampler
 };
 
 // Inline so that the model loops built for newer instruction sets get their own copy.
-TORVELL_HALFBAND_INLINE void HalfbandDownsampler::decimateNewest (float* y, int count) const
+TORVELL_FORCE_INLINE inline void HalfbandDownsampler::decimateNewest (float* y, int count) const
 {
     const int from = fill - count;
-    const int m = forEachLaneBlock (count, [this, y, from] (int at, auto groups) __attribute__ ((always_inline)) {
+    const int m = forEachLaneBlock (count, [this, y, from] (int at, auto groups) TORVELL_FORCE_INLINE {
         storeOutputs<decltype (groups)::value> (y + at, from + at);
     });
     if (m < count)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "oversampling/HalfbandCoefficients.h"
-#include "oversampling/HalfbandLanes.h"
+#include "oversampling/PairRegrouping.h"
 
 #include <cstring>
 
@@ -16,10 +16,10 @@ inline constexpr int halfbandRoom = 64;
 inline constexpr int halfbandLineSize = halfbandHistory + halfbandRoom + halfbandLaneCount;
 
 // Whether count more inputs after the newest at fill - 1 would run past the room.
-TORVELL_HALFBAND_INLINE bool halfbandLineIsFull (int fill, int count) { return fill + count > halfbandHistory + halfbandRoom; }
+TORVELL_FORCE_INLINE inline bool halfbandLineIsFull (int fill, int count) { return fill + count > halfbandHistory + halfbandRoom; }
 
 // The newest 27 inputs, before fill, to the start of the line.
-TORVELL_HALFBAND_INLINE void moveHistoryToStart (float* line, int fill)
+TORVELL_FORCE_INLINE inline void moveHistoryToStart (float* line, int fill)
 {
     std::memmove (line, line + fill - halfbandHistory, halfbandHistory * sizeof (float));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "oversampling/HalfbandCoefficients.h"
-#include "oversampling/HalfbandLanes.h"
+#include "oversampling/PairRegrouping.h"
 
 #include <type_traits>
 
@@ -11,7 +11,7 @@ namespace torvell
 // The outer taps' part of one output, where s points at the newest input it reads: the sum over
 // k = 0 .. 13 of taps[k] * (s[-k] + s[k - 27]), added to 0 in that order. Every form of the filters
 // keeps this order, so a run gives the same bits as sample-by-sample processing.
-TORVELL_HALFBAND_INLINE float halfbandPairSum (const float* s)
+TORVELL_FORCE_INLINE inline float halfbandPairSum (const float* s)
 {
     float sum = 0.0f;
     for (int k = 0; k < halfbandTapCount; ++k)
@@ -25,21 +25,21 @@ TORVELL_HALFBAND_INLINE float halfbandPairSum (const float* s)
 template <int groups>
 struct HalfbandSums
 {
-    HalfbandLanes lanes[groups];
+    Float8 lanes[groups];
 };
 
 template <int groups>
-TORVELL_HALFBAND_INLINE HalfbandSums<groups> halfbandPairSums (const float* s)
+TORVELL_FORCE_INLINE inline HalfbandSums<groups> halfbandPairSums (const float* s)
 {
     HalfbandSums<groups> sums {};
     for (int k = 0; k < halfbandTapCount; ++k)
         for (int g = 0; g < groups; ++g)
         {
             const float* at = s + halfbandLaneCount * g;
-            HalfbandLanes newer;
-            HalfbandLanes older;
-            loadHalfbandLanes (newer, at - k);
-            loadHalfbandLanes (older, at + k - halfbandHistory);
+            Float8 newer;
+            Float8 older;
+            loadLanes (newer, at - k);
+            loadLanes (older, at + k - halfbandHistory);
             sums.lanes[g] += halfbandTaps[k] * (newer + older);
         }
     return sums;
@@ -49,7 +49,7 @@ TORVELL_HALFBAND_INLINE HalfbandSums<groups> halfbandPairSums (const float* s)
 // block (m, std::integral_constant<int, groups>) for the outputs from m on. Returns where the
 // last few (fewer than a group) start.
 template <class Block>
-TORVELL_HALFBAND_INLINE int forEachLaneBlock (int count, Block&& block)
+TORVELL_FORCE_INLINE inline int forEachLaneBlock (int count, Block&& block)
 {
     constexpr int lanes = halfbandLaneCount;
     int m = 0;

@@ -18,7 +18,7 @@ struct HalfbandUpsampler
     void reset();
 
     // Where count (at most halfbandRoom) new inputs go; the caller writes them there.
-    TORVELL_HALFBAND_INLINE float* append (int count)
+    TORVELL_FORCE_INLINE inline float* append (int count)
     {
         if (halfbandLineIsFull (fill, count))
         {
@@ -31,7 +31,7 @@ struct HalfbandUpsampler
     }
 
     // One input sample in, two output samples out at twice the rate; `first` precedes `second`.
-    TORVELL_HALFBAND_INLINE void process (float x, float& first, float& second)
+    TORVELL_FORCE_INLINE inline void process (float x, float& first, float& second)
     {
         *append (1) = x;
         const float* s = line + fill - 1;
@@ -41,24 +41,24 @@ struct HalfbandUpsampler
     }
 
     // The outputs of the newest count appended inputs: y receives 2 * count samples in time order.
-    TORVELL_HALFBAND_INLINE void interpolateNewest (float* y, int count) const;
+    TORVELL_FORCE_INLINE inline void interpolateNewest (float* y, int count) const;
 
     // The outputs of the 8 * groups inputs from s on, in time order into y.
     template <int groups>
-    static TORVELL_HALFBAND_INLINE void storeOutputs (float* y, const float* s)
+    static TORVELL_FORCE_INLINE inline void storeOutputs (float* y, const float* s)
     {
         const HalfbandSums<groups> sums = halfbandPairSums<groups> (s);
         for (int g = 0; g < groups; ++g)
         {
             const int m = halfbandLaneCount * g;
-            HalfbandLanes delayed;
-            loadHalfbandLanes (delayed, s + m - 13);
+            Float8 delayed;
+            loadLanes (delayed, s + m - 13);
             storeInterleaved (y + 2 * m, 2.0f * sums.lanes[g], delayed);
         }
     }
 
     // process over count inputs at once (any count); y receives the 2 * count outputs in time order.
-    TORVELL_HALFBAND_INLINE void processRun (const float* x, float* y, int count)
+    TORVELL_FORCE_INLINE inline void processRun (const float* x, float* y, int count)
     {
         for (int start = 0; start < count; start += halfbandRoom)
         {
@@ -70,10 +70,10 @@ struct HalfbandUpsampler
 };
 
 // Inline so that the model loops built for newer instruction sets get their own copy.
-TORVELL_HALFBAND_INLINE void HalfbandUpsampler::interpolateNewest (float* y, int count) const
+TORVELL_FORCE_INLINE inline void HalfbandUpsampler::interpolateNewest (float* y, int count) const
 {
     const float* s = line + fill - count;
-    const int m = forEachLaneBlock (count, [y, s] (int at, auto groups) __attribute__ ((always_inline)) {
+    const int m = forEachLaneBlock (count, [y, s] (int at, auto groups) TORVELL_FORCE_INLINE {
         storeOutputs<decltype (groups)::value> (y + 2 * at, s + at);
     });
     if (m < count)

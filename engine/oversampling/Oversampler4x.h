@@ -20,7 +20,7 @@ struct Oversampler4x
     void reset();
 
     // q[0..3] receive the four model-rate samples in time order.
-    TORVELL_HALFBAND_INLINE void upsample (float x, float q[4])
+    TORVELL_FORCE_INLINE inline void upsample (float x, float q[4])
     {
         float p0 = 0.0f;
         float p1 = 0.0f;
@@ -30,7 +30,7 @@ struct Oversampler4x
     }
 
     // r[0..3] are the model's four results in time order.
-    TORVELL_HALFBAND_INLINE float downsample (const float r[4])
+    TORVELL_FORCE_INLINE inline float downsample (const float r[4])
     {
         const float d0 = down1.process (r[0], r[1]);
         const float d1 = down1.process (r[2], r[3]);
@@ -38,18 +38,18 @@ struct Oversampler4x
     }
 
     // upsample over count host samples: q receives 4 * count model-rate samples.
-    TORVELL_HALFBAND_INLINE void upsampleRun (const float* x, float* q, int count)
+    TORVELL_FORCE_INLINE inline void upsampleRun (const float* x, float* q, int count)
     {
-        inChunks (count, [&] (int start, int n) __attribute__ ((always_inline)) {
+        inChunks (count, [&] (int start, int n) TORVELL_FORCE_INLINE {
             interpolateOnce (x + start, n);
             interpolateTwice (q + 4 * start, n);
         });
     }
 
     // downsample over 4 * count model-rate results: y receives count host samples.
-    TORVELL_HALFBAND_INLINE void downsampleRun (const float* r, float* y, int count)
+    TORVELL_FORCE_INLINE inline void downsampleRun (const float* r, float* y, int count)
     {
-        inChunks (count, [&] (int start, int n) __attribute__ ((always_inline)) {
+        inChunks (count, [&] (int start, int n) TORVELL_FORCE_INLINE {
             decimateOnce (r + 4 * start, n);
             decimateTwice (y + start, n);
         });
@@ -57,10 +57,10 @@ struct Oversampler4x
 
     // upsampleRun and downsampleRun for both channels of a stereo pair. Each stage runs for one
     // channel and then the other, so the processor overlaps the two channels' chains of additions.
-    static TORVELL_HALFBAND_INLINE void upsampleRunPair (Oversampler4x& left, Oversampler4x& right, const float* xL, const float* xR,
+    static TORVELL_FORCE_INLINE inline void upsampleRunPair (Oversampler4x& left, Oversampler4x& right, const float* xL, const float* xR,
                                  float* qL, float* qR, int count)
     {
-        inChunks (count, [&] (int start, int n) __attribute__ ((always_inline)) {
+        inChunks (count, [&] (int start, int n) TORVELL_FORCE_INLINE {
             left.interpolateOnce (xL + start, n);
             right.interpolateOnce (xR + start, n);
             left.interpolateTwice (qL + 4 * start, n);
@@ -68,10 +68,10 @@ struct Oversampler4x
         });
     }
 
-    static TORVELL_HALFBAND_INLINE void downsampleRunPair (Oversampler4x& left, Oversampler4x& right, const float* rL, const float* rR,
+    static TORVELL_FORCE_INLINE inline void downsampleRunPair (Oversampler4x& left, Oversampler4x& right, const float* rL, const float* rR,
                                    float* yL, float* yR, int count)
     {
-        inChunks (count, [&] (int start, int n) __attribute__ ((always_inline)) {
+        inChunks (count, [&] (int start, int n) TORVELL_FORCE_INLINE {
             left.decimateOnce (rL + 4 * start, n);
             right.decimateOnce (rR + 4 * start, n);
             left.decimateTwice (yL + start, n);
@@ -84,7 +84,7 @@ private:
     // empty run still makes one call, with n = 0, which does nothing: so the compiler sees the
     // outputs written on every path (and does not warn of them as maybe uninitialised).
     template <class Step>
-    static TORVELL_HALFBAND_INLINE void inChunks (int count, Step&& step)
+    static TORVELL_FORCE_INLINE inline void inChunks (int count, Step&& step)
     {
         int start = 0;
         do
@@ -96,15 +96,15 @@ private:
 
     // The two stages of a run of n <= runFrames host samples. The first interpolator writes straight
     // into the second one's line; the first decimator's results go to the second one's lines.
-    TORVELL_HALFBAND_INLINE void interpolateOnce (const float* x, int n)
+    TORVELL_FORCE_INLINE inline void interpolateOnce (const float* x, int n)
     {
         std::memcpy (up1.append (n), x, static_cast<size_t> (n) * sizeof (float));
         up1.interpolateNewest (up2.append (2 * n), n);
     }
 
-    TORVELL_HALFBAND_INLINE void interpolateTwice (float* q, int n) { up2.interpolateNewest (q, 2 * n); }
+    TORVELL_FORCE_INLINE inline void interpolateTwice (float* q, int n) { up2.interpolateNewest (q, 2 * n); }
 
-    TORVELL_HALFBAND_INLINE void decimateOnce (const float* r, int n)
+    TORVELL_FORCE_INLINE inline void decimateOnce (const float* r, int n)
     {
         float d[2 * runFrames];
         down1.appendPairs (r, 2 * n);
@@ -112,7 +112,7 @@ private:
         down2.appendPairs (d, n);
     }
 
-    TORVELL_HALFBAND_INLINE void decimateTwice (float* y, int n) { down2.decimateNewest (y, n); }
+    TORVELL_FORCE_INLINE inline void decimateTwice (float* y, int n) { down2.decimateNewest (y, n); }
 
     // The second stages take two samples per host sample, and a run at most fills their room.
     static constexpr int runFrames = halfbandRoom / 2;

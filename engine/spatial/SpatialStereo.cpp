@@ -82,7 +82,7 @@ void SpatialStereo::setOn (bool shouldBeOn)
     wetStep = (wetTarget - wet) / static_cast<float> (rampSteps > 0 ? rampSteps : 1u);
 }
 
-inline __attribute__ ((always_inline)) void SpatialStereo::headOutputsAt (uint64_t i, float& y0, float& y1) const
+TORVELL_FORCE_INLINE inline void SpatialStereo::headOutputsAt (uint64_t i, float& y0, float& y1) const
 {
     // The newest sample meets the first tap: window history[i + 1 .. i + 32].
     float y[2];

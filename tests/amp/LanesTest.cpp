@@ -2,11 +2,11 @@
 #include "amp/AmpCurves.h"
 #include "amp/AmpModel.h"
 #include "amp/CouplingPass.h"
-#include "amp/EightLanes.h"
 #include "amp/FastTanh.h"
-#include "amp/Lanes.h"
 #include "amp/PushPullCrossover.h"
-#include "isa/InstructionSet.h"
+#include "amp/TableRows.h"
+#include "LaneWidthKernels.h"
+#include "LookupCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -40,29 +40,18 @@ std::vector<float> sweep()
 
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
 
-// Lanes of the given width at a time against one float at a time, bit for bit.
-template <class Lanes, class LanesForm, class FloatForm>
-void expectWidthMatchesFloats (const LanesForm& lanes, const FloatForm& single, const char* what)
-{
-    constexpr size_t width = sizeof (Lanes) / sizeof (float);
-    const std::vector<float> x = sweep();
-    for (size_t i = 0; i < x.size(); i += width)
-    {
-        Lanes v;
-        std::memcpy (&v, x.data() + i, sizeof v);
-        const Lanes y = lanes (v);
-        for (size_t k = 0; k < width; ++k)
-            ASSERT_TRUE (sameBits (y[k], single (x[i + k])))
-                << what << " in " << width << " lanes at x " << x[i + k] << ": " << y[k];
-    }
-}
-
-// Four and eight lanes (the baseline and the AVX2 path's widths) against the float form.
+// Four lanes at a time against one float at a time, bit for bit. (The eight-lane forms are
+// compiled only in the AVX2 kernels; they are held to four lanes built there, below.)
 template <class LanesForm, class FloatForm>
 void expectLanesMatchFloats (const LanesForm& lanes, const FloatForm& single, const char* what)
 {
-    expectWidthMatchesFloats<FloatLanes> (lanes, single, what);
-    expectWidthMatchesFloats<EightLanes> (lanes, single, what);
+    const std::vector<float> x = sweep();
+    for (size_t i = 0; i < x.size(); i += 4)
+    {
+        const Float4 y = lanes (lanesAt (x.data() + i));
+        for (size_t k = 0; k < 4; ++k)
+            ASSERT_TRUE (sameBits (y[k], single (x[i + k]))) << what << " at x " << x[i + k] << ": " << y[k];
+    }
 }
 
 TEST (Lanes, StatelessPartsGiveWhatTheFloatFormGives)
@@ -151,7 +140,7 @@ TEST (Lanes, CouplingLanesGiveThePreampCurveAndTheClipper)
         // The input lanes see the input stage's clamped signal, the interstage lanes anything finite.
         const float a = clampTo (x[i], -ampInputLimit, ampInputLimit);
         const float b = clampTo (x[i + 1], -ampInputLimit, ampInputLimit);
-        const FloatLanes y = preampCurveOrClipper (FloatLanes { a, b, x[i], x[i + 1] }, shaper);
+        const Float4 y = preampCurveOrClipper (Float4 { a, b, x[i], x[i + 1] }, shaper);
         const float expected[] = { preampCurve.at (a, preampCurveLow, preampCurveStep),
                                    preampCurve.at (b, preampCurveLow, preampCurveStep), shaper.shape (x[i]),
                                    shaper.shape (x[i + 1]) };
@@ -160,50 +149,48 @@ TEST (Lanes, CouplingLanesGiveThePreampCurveAndTheClipper)
     }
 }
 
-#if TORVELL_HAS_AVX2_PATH
-// The output stage's stateless parts over x, four lanes at a time into four and eight into eight,
-// both built for AVX2 and FMA as the engine's loop is.
-TORVELL_AVX2_FMA void outputPartsInBothWidths (const AmpModel& model, const std::vector<float>& x, float shift,
-                                               float n, float invN, std::vector<float>& four, std::vector<float>& eight)
-{
-    for (size_t i = 0; i < x.size(); i += 8)
-    {
-        const FloatLanes low = lanesAt (x.data() + i);
-        const FloatLanes high = lanesAt (x.data() + i + 4);
-        const auto at = [] (auto lanes, float v) { return lanes * 0.0f + v; };
-        const FloatLanes p = model.powerStage (low, at (low, shift), at (low, n), at (low, invN));
-        const FloatLanes q = model.powerStage (high, at (high, shift), at (high, n), at (high, invN));
-        storeLanes (four.data() + i, model.outputShaper.shape (p));
-        storeLanes (four.data() + i + 4, model.outputShaper.shape (q));
-        const EightLanes both = lanesAt (x.data() + i, x.data() + i + 4);
-        const EightLanes w = model.powerStage (both, at (both, shift), at (both, n), at (both, invN));
-        storeLanes (eight.data() + i, eight.data() + i + 4, model.outputShaper.shape (w));
-    }
-}
-#endif
-
 // On the AVX2 path the engine runs the output stage eight lanes wide, where fused multiply-adds keep
-// it from matching the plain float form; there it must match four lanes built the same way.
+// it from matching the plain float form; there every stateless part must match four lanes built
+// the same way, over and beyond the parts' ranges.
 TEST (Lanes, EightLanesGiveWhatFourGiveOnTheAvx2Path)
 {
-#if TORVELL_HAS_AVX2_PATH
     if (chosenInstructionSet() != InstructionSet::avx2Fma)
-        GTEST_SKIP() << "no AVX2 path on this processor or in this run";
+        GTEST_SKIP() << "no AVX2 path on this processor, in this build or in this run";
+    const LaneWidthKernels& kernels = kernelsFor<LaneWidthKernels> (InstructionSet::avx2Fma);
     AmpModel model;
     model.prepare (192000.0);
     const std::vector<float> x = sweep();
+    std::vector<float> narrow;
+    for (float v : x)
+        narrow.push_back (v * 0.02f);
+    const float n = 0.55f * ampCrossoverSlopePerAge;
+    const struct
+    {
+        LanePart part;
+        const char* what;
+        float shift;
+        const std::vector<float>& x;
+    } cases[] = {
+        { LanePart::tanh, "tanh", 0.0f, x },
+        { LanePart::interstageShaper, "interstage shaper", 0.0f, x },
+        { LanePart::outputShaper, "output shaper", 0.0f, x },
+        { LanePart::crossoverAndPowerCurve, "crossover and power curve", 0.0f, x },
+        { LanePart::crossoverAndPowerCurve, "crossover and power curve, shifted", 0.04f, x },
+        { LanePart::crossoverAndPowerCurve, "crossover and power curve, cut off", 0.3f, x },
+        { LanePart::preamplifierCurve, "preamplifier curve", 0.0f, x },
+        { LanePart::preamplifierCurve, "preamplifier curve, narrow", 0.0f, narrow },
+        { LanePart::powerStageCurve, "power curve", 0.0f, x },
+        { LanePart::powerStageCurve, "power curve, narrow", 0.0f, narrow },
+    };
     std::vector<float> four (x.size());
     std::vector<float> eight (x.size());
-    for (float shift : { 0.0f, 0.04f, 0.3f })
+    for (const auto& c : cases)
     {
-        const float n = 0.55f * ampCrossoverSlopePerAge;
-        outputPartsInBothWidths (model, x, shift, n, 1.0f / n, four, eight);
+        kernels.inBothWidths (c.part, model, c.shift, n, 1.0f / n, c.x.data(), c.x.size(), four.data(), eight.data());
         for (size_t i = 0; i < x.size(); ++i)
-            ASSERT_TRUE (sameBits (four[i], eight[i])) << "x " << x[i] << " shift " << shift << ": " << four[i] << " against " << eight[i];
+            ASSERT_TRUE (sameBits (four[i], eight[i]))
+                << c.what << " at x " << c.x[i] << ": " << four[i] << " against " << eight[i];
     }
-#else
-    GTEST_SKIP() << "no AVX2 path in this build";
-#endif
 }
 
 } // namespace

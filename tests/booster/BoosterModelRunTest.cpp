@@ -1,6 +1,6 @@
 #include "RandomSignal.h"
 #include "MaxRunFrames.h"
-#include "booster/BoosterModelRun.h"
+#include "booster/BoosterModelKernels.h"
 #include "booster/TransistorStage.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct Drive
 // far past both ends of the coupling and base-current tables, in both voicings.
 TEST (BoosterModelRun, PairedLanesMatchOneChannelLoop)
 {
-    const BoosterModelLoops loops = boosterModelLoopsFor (chosenInstructionSet());
+    const BoosterModelKernels loops = kernelsFor<BoosterModelKernels> (chosenInstructionSet());
     const Drive drives[] = { { 0.001f, 1 }, { 0.3f, 0 }, { 3.0f, 1 }, { 1.0e4f, 0 } };
     for (const Drive& d : drives)
     {

@@ -273,7 +273,7 @@ TEST (BoosterStage, ChosenPathAgreesWithBaselinePath)
     auto baseL = preparedBooster();
     auto baseR = preparedBooster();
     for (auto* b : { baseL.get(), baseR.get() })
-        b->modelLoops = boosterModelLoopsFor (InstructionSet::baseline);
+        b->modelLoops = kernelsFor<BoosterModelKernels> (InstructionSet::baseline);
 
     std::vector<float> xl = noise (9600, 31u, 0.5f);
     std::vector<float> xr = noise (9600, 37u, 0.5f);

@@ -15,7 +15,7 @@ namespace
 
 using test::randomSignal;
 
-const ConvolutionKernels& kernels() { return convolutionKernelsFor (chosenInstructionSet()); }
+const ConvolutionKernels& kernels() { return kernelsFor<ConvolutionKernels> (chosenInstructionSet()); }
 
 // Bin counts off the chunk size reach the kernel's remainder loop; the convolvers' own sizes
 // (32 with 11 partitions, 256 split 3 + 4) take the chunked one.

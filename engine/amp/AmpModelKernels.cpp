@@ -1,9 +1,8 @@
-#include "amp/AmpModelRun.h"
+#include "amp/AmpModelKernels.h"
 
 #include "amp/AmpModel.h"
 #include "amp/CouplingPass.h"
-#include "amp/EightLanes.h"
-#include "amp/Lanes.h"
+#include "amp/TableRows.h"
 
 #include "MaxRunFrames.h"
 #include "amp/AmpConstants.h"
@@ -14,12 +13,12 @@ namespace torvell
 namespace
 {
 
-// The same source is built twice below: the baseline build runs the output stage's lane work four
-// lanes wide, one channel at a time, and the AVX2 build eight lanes wide, both channels at once.
-template <bool wide>
-inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel& right, const float* xL,
-                                                       const float* xR, const float* ageL, const float* ageR,
-                                                       float* yL, float* yR, int count)
+// The baseline build runs the output stage's lane work four lanes wide, one channel at a time, and
+// the AVX2 build eight lanes wide, both channels at once.
+constexpr bool wide = kernelSet == InstructionSet::avx2Fma;
+
+TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const float* xL, const float* xR,
+                                     const float* ageL, const float* ageR, float* yL, float* yR, int count)
 {
     float upL[4 * maxRunFrames];
     float upR[4 * maxRunFrames];
@@ -55,17 +54,17 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
         const float inverseR = 1.0f / slopeR;
         if constexpr (wide)
         {
-            const EightLanes w = left.powerStage (lanesAt (midL + i, midR + i), lanesAt (shiftL + i, shiftR + i),
-                                                  joined (FloatLanes {} + slopeL, FloatLanes {} + slopeR),
-                                                  joined (FloatLanes {} + inverseL, FloatLanes {} + inverseR));
+            const Float8 w = left.powerStage (lanesAt (midL + i, midR + i), lanesAt (shiftL + i, shiftR + i),
+                                              joined (Float4 {} + slopeL, Float4 {} + slopeR),
+                                              joined (Float4 {} + inverseL, Float4 {} + inverseR));
             storeLanes (wL + i, wR + i, w);
         }
         else
         {
-            storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), FloatLanes {} + slopeL,
-                                                 FloatLanes {} + inverseL));
-            storeLanes (wR + i, left.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), FloatLanes {} + slopeR,
-                                                 FloatLanes {} + inverseR));
+            storeLanes (wL + i, left.powerStage (lanesAt (midL + i), lanesAt (shiftL + i), Float4 {} + slopeL,
+                                                 Float4 {} + inverseL));
+            storeLanes (wR + i, left.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), Float4 {} + slopeR,
+                                                 Float4 {} + inverseR));
         }
         for (int m = 0; m < 4; ++m)
         {
@@ -90,30 +89,8 @@ inline __attribute__ ((always_inline)) void runModels (AmpModel& left, AmpModel&
     Oversampler4x::downsampleRunPair (left.oversampler, right.oversampler, outL, outR, yL, yR, count);
 }
 
-void runModelsBaseline (AmpModel& left, AmpModel& right, const float* xL, const float* xR, const float* ageL,
-                        const float* ageR, float* yL, float* yR, int count)
-{
-    runModels<false> (left, right, xL, xR, ageL, ageR, yL, yR, count);
-}
-
-#if TORVELL_HAS_AVX2_PATH
-TORVELL_AVX2_FMA void runModelsAvx2Fma (AmpModel& left, AmpModel& right, const float* xL, const float* xR,
-                                        const float* ageL, const float* ageR, float* yL, float* yR, int count)
-{
-    runModels<true> (left, right, xL, xR, ageL, ageR, yL, yR, count);
-}
-#endif
-
 } // namespace
 
-AmpModelRun ampModelRunFor (InstructionSet set)
-{
-#if TORVELL_HAS_AVX2_PATH
-    if (set == InstructionSet::avx2Fma)
-        return runModelsAvx2Fma;
-#endif
-    (void) set;
-    return runModelsBaseline;
-}
+TORVELL_KERNEL_TABLE (AmpModelKernels) = { runModels };
 
 } // namespace torvell

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "booster/TransistorStage.h"
-#include "isa/InstructionSet.h"
+#include "isa/Kernels.h"
 
 namespace torvell
 {
 
-// The circuit model over a run of at most maxRunFrames host samples: each wet input is raised to
-// four model-rate samples, the model steps, and the results come back down to the host rate.
-struct BoosterModelLoops
+// The circuit model over a run of at most maxRunFrames host samples, built once per instruction
+// set (BoosterModelKernels.cpp): each wet input is raised to four model-rate samples, the model
+// steps, and the results come back down to the host rate. The paths may differ in the last bits:
+// the newer one fuses multiply-adds.
+struct BoosterModelKernels
 {
     // Both channels, their circuits stepped together in two lanes. Both stages are prepared for
     // the same rate: the left one's coefficients serve both.
@@ -18,8 +20,6 @@ struct BoosterModelLoops
     void (*single) (TransistorStage& stage, const float* wet, float* y, int count, int voicing);
 };
 
-// The loops built for the given instruction set (the baseline ones where it is not built in).
-// The paths may differ in the last bits: the newer one fuses multiply-adds.
-BoosterModelLoops boosterModelLoopsFor (InstructionSet set);
+TORVELL_KERNEL_TABLES (BoosterModelKernels)
 
 } // namespace torvell
