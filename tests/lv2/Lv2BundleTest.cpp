@@ -1,6 +1,7 @@
 // The built LV2 bundle, loaded from disk as a host loads it, on whatever processor the suites run
 // on (natively, or under the emulator in the 64-bit ARM build): its manifest names a binary that
 // is there, the binary describes the engine, and it processes exactly as the engine linked here.
+// TORVELL_LV2_BUNDLE names another copy to check instead, such as one a package installed.
 
 #include "Engine.h"
 #include "PortTable.h"
@@ -10,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,7 +25,13 @@ namespace torvell::test
 namespace
 {
 
-const std::string bundle = TORVELL_LV2_PATH;
+std::string bundleUnderTest()
+{
+    const char* chosen = std::getenv ("TORVELL_LV2_BUNDLE");
+    return chosen != nullptr && *chosen != '\0' ? chosen : TORVELL_LV2_PATH;
+}
+
+const std::string bundle = bundleUnderTest();
 
 // The binary the manifest names, relative to the bundle, or "" when it names none.
 std::string manifestBinary()

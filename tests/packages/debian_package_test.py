@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The Debian package: lintian's verdict, its files and metadata, and what it installs into a
-scratch root renders the demo exactly as the build does, through its VST3 and its LV2."""
+"""The Debian packages: lintian's verdict, their files and metadata; what the x86-64 one installs
+into a scratch root renders the demo exactly as the build does, through its VST3 and its LV2, and
+the 64-bit ARM one's LV2 loads and processes under the emulator."""
 import os
 import re
 import stat
@@ -12,10 +13,13 @@ import package_support as support
 from package_support import run
 
 
-class DebianPackage(unittest.TestCase):
+class PackageChecks:
+    """What every Debian package here must pass; a subclass names the package kind, its name and
+    the files it installs under /usr."""
+
     @classmethod
     def setUpClass(cls):
-        cls.deb = support.PLACES.package("deb")
+        cls.deb = support.PLACES.package(cls.kind)
         cls.folder = tempfile.TemporaryDirectory()
         cls.extracted = os.path.join(cls.folder.name, "extracted")
         run(["dpkg-deb", "-x", cls.deb, cls.extracted])
@@ -35,8 +39,8 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_contents_are_the_expected_files_owned_by_root_with_their_modes(self):
-        expected = {"usr/" + path: mode for path, mode in support.PREFIX_LAYOUT.items()}
-        expected.update({"usr/share/doc/torvell/copyright": 0o644, "usr/share/doc/torvell/changelog.gz": 0o644})
+        expected = {"usr/" + path: mode for path, mode in self.layout.items()}
+        expected.update({f"usr/share/doc/{self.name}/copyright": 0o644, f"usr/share/doc/{self.name}/changelog.gz": 0o644})
         listing = run(["dpkg-deb", "-c", self.deb]).stdout.splitlines()
         found = {}
         for line in listing:
@@ -56,21 +60,28 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(folders, [p for p in support.with_folders(expected) if p.endswith("/")])
 
     def test_metadata_names_the_version_the_licence_and_what_the_binaries_need(self):
-        self.assertEqual(self.field("Package"), "torvell")
+        self.assertEqual(self.field("Package"), self.name)
         self.assertEqual(self.field("Version"), support.PLACES.version)
-        self.assertEqual(self.field("Architecture"), "amd64")
+        self.assertEqual(self.field("Architecture"), self.architecture)
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
-        # Linked libraries come through dpkg-shlibdeps; the windowing libraries the framework
-        # opens while running must be there too, or the editor cannot open on a bare system.
-        for package in ("libc6", "libstdc++6", "libasound2", "libfreetype6", "libx11-6", "libxrandr2"):
+        for package in self.needed:
             self.assertIn(package, depends)
-        copyright_text = support.read_bytes(os.path.join(self.extracted, "usr/share/doc/torvell/copyright")).decode()
+        doc = os.path.join(self.extracted, f"usr/share/doc/{self.name}")
+        copyright_text = support.read_bytes(os.path.join(doc, "copyright")).decode()
         self.assertTrue(copyright_text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         self.assertRegex(copyright_text, r"(?m)^Files: \*\n(.+\n)*License: GPL-3\+$")
-        changelog = run(["zcat", os.path.join(self.extracted, "usr/share/doc/torvell/changelog.gz")]).stdout
+        # The changelog is the source's, whichever of its packages carries it.
+        changelog = run(["zcat", os.path.join(doc, "changelog.gz")]).stdout
         self.assertTrue(changelog.startswith(f"torvell ({support.PLACES.version}) "), changelog[:80])
         self.assertEqual(run(["dpkg-parsechangelog", "-l-", "-SVersion"], input=changelog).stdout.strip(),
                          support.PLACES.version)
+
+
+class DebianPackage(PackageChecks, unittest.TestCase):
+    kind, name, architecture, layout = "deb", "torvell", "amd64", support.PREFIX_LAYOUT
+    # Linked libraries come through dpkg-shlibdeps; the windowing libraries the framework opens
+    # while running must be there too, or the editor cannot open on a bare system.
+    needed = ("libc6", "libstdc++6", "libasound2", "libfreetype6", "libx11-6", "libxrandr2")
 
     def test_desktop_entry_is_valid_and_names_the_installed_program_and_icon(self):
         messages, keys = support.desktop_entry(os.path.join(self.extracted, "usr/share/applications/torvell.desktop"))
@@ -101,6 +112,21 @@ class DebianPackage(unittest.TestCase):
 
         run([*dpkg, "--purge", "torvell"])
         self.assertEqual([p for p in support.tree(scratch) if not p.startswith("var/")], [])
+
+
+class ArmLv2Package(PackageChecks, unittest.TestCase):
+    kind, name, architecture, layout = "arm64-deb", "torvell-lv2", "arm64", support.LV2_LAYOUT
+    needed = ("libc6", "libstdc++6", "libgcc-s1")
+
+    def test_depends_name_packages_an_arm_system_has(self):
+        # The cross toolchain's library information names its own packages; a 64-bit ARM
+        # system has the native ones, and an architecture qualifier is not valid here.
+        depends = self.field("Depends")
+        self.assertNotIn("-cross", depends)
+        self.assertNotIn(":", depends)
+
+    def test_bundle_is_an_aarch64_binary_that_loads_and_processes_under_the_emulator(self):
+        support.assert_arm_bundle_loads_and_processes(self, os.path.join(self.extracted, "usr/lib/lv2/torvell.lv2"))
 
 
 if __name__ == "__main__":

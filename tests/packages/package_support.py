@@ -11,10 +11,11 @@ URI = "https://oskaro.audio/plugins/torvell"
 
 
 class Places:
-    """The command line of every package check: SOURCE LINUX_BUILD WINDOWS_BUILD DIST."""
+    """The command line of every package check: SOURCE LINUX_BUILD WINDOWS_BUILD DIST ARM64_BUILD."""
 
     def __init__(self, argv):
-        self.source, self.linux_build, self.windows_build, self.dist = (os.path.abspath(a) for a in argv[1:5])
+        self.source, self.linux_build, self.windows_build, self.dist, self.arm_build = (
+            os.path.abspath(a) for a in argv[1:6])
         with open(os.path.join(self.linux_build, "CMakeCache.txt")) as f:
             self.version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(\S+)$", f.read(), re.M).group(1)
         self.linux_vst3 = os.path.join(self.linux_build, "shell/TORVELL_artefacts/Release/VST3/TORVELL.vst3")
@@ -25,6 +26,8 @@ class Places:
         self.windows_render = os.path.join(self.windows_build, "tools/render/torvell-render.exe")
         self.windows_standalone = os.path.join(self.windows_build, "shell/TORVELL_artefacts/Release/Standalone/TORVELL.exe")
         self.windows_host_test = os.path.join(self.windows_build, "tests/windows/test_windows.exe")
+        # The 64-bit ARM build's suite that loads an LV2 bundle from disk and checks how it processes.
+        self.arm_lv2_suite = os.path.join(self.arm_build, "tests/test_lv2")
 
     def package(self, kind):
         v = self.version
@@ -33,6 +36,8 @@ class Places:
             "zip": f"TORVELL-{v}-windows-x64.zip",
             "deb": f"torvell_{v}_amd64.deb",
             "tarball": f"torvell-{v}-linux-x86_64.tar.gz",
+            "arm64-deb": f"torvell-lv2_{v}_arm64.deb",
+            "arm64-tarball": f"torvell-{v}-linux-aarch64.tar.gz",
         }[kind])
 
 
@@ -99,10 +104,38 @@ def reference():
 
 
 def main(unittest_module):
-    """Entry point of each check: the four places, then unittest's own arguments."""
+    """Entry point of each check: the five places, then unittest's own arguments."""
     global PLACES
     PLACES = Places(sys.argv)
-    unittest_module.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2)
+    unittest_module.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
+
+
+EM_AARCH64 = 183
+
+
+def elf_machine(path):
+    """The machine an ELF file is for, if it is a 64-bit little-endian one; None otherwise."""
+    head = read_bytes(path)[:20]
+    if head[:4] != b"\x7fELF" or head[4] != 2 or head[5] != 1:
+        return None
+    return int.from_bytes(head[18:20], "little")
+
+
+def arm_bundle_suite(bundle):
+    """The 64-bit ARM build's LV2 suite, under qemu-user, run against the bundle copy in bundle."""
+    return subprocess.run(["qemu-aarch64", "-L", "/usr/aarch64-linux-gnu", PLACES.arm_lv2_suite],
+                          capture_output=True, text=True, env=dict(os.environ, TORVELL_LV2_BUNDLE=bundle))
+
+
+def assert_arm_bundle_loads_and_processes(test, bundle):
+    """The binary of an installed ARM bundle is an aarch64 ELF that loads and processes as the
+    engine does under the emulator, and the suite judges that copy: an empty one fails it."""
+    test.assertEqual(elf_machine(os.path.join(bundle, "torvell.so")), EM_AARCH64)
+    result = arm_bundle_suite(bundle)
+    test.assertEqual(result.returncode, 0, result.stdout[-4000:] + result.stderr)
+    test.assertIn("[  PASSED  ]", result.stdout)
+    with tempfile.TemporaryDirectory() as empty:
+        test.assertNotEqual(arm_bundle_suite(empty).returncode, 0, "the suite did not load the bundle it was given")
 
 
 def tree(folder):
@@ -115,14 +148,19 @@ def tree(folder):
     return sorted(found)
 
 
-# The installed files under a prefix (/usr in the Debian package; /usr/local, or the folder given
-# with --prefix, from the tarball) with their modes.
-PREFIX_LAYOUT = {
-    "bin/torvell": 0o755,
-    "bin/torvell-render": 0o755,
+# The LV2 bundle's files under a prefix, with their modes: all the 64-bit ARM packages install.
+LV2_LAYOUT = {
     "lib/lv2/torvell.lv2/manifest.ttl": 0o644,
     "lib/lv2/torvell.lv2/torvell.so": 0o644,
     "lib/lv2/torvell.lv2/torvell.ttl": 0o644,
+}
+
+# The installed files under a prefix (/usr in the Debian package; /usr/local, or the folder given
+# with --prefix, from the tarball) with their modes.
+PREFIX_LAYOUT = {
+    **LV2_LAYOUT,
+    "bin/torvell": 0o755,
+    "bin/torvell-render": 0o755,
     "lib/vst3/TORVELL.vst3/Contents/x86_64-linux/TORVELL.so": 0o644,
     "share/applications/torvell.desktop": 0o644,
     "share/icons/hicolor/256x256/apps/torvell.png": 0o644,

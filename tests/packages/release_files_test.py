@@ -12,11 +12,11 @@ import zipfile
 import package_support as support
 from package_support import run
 
-PACKAGES = ("setup", "zip", "deb", "tarball")
+PACKAGES = ("setup", "zip", "deb", "tarball", "arm64-deb", "arm64-tarball")
 
 
 class ReleaseFiles(unittest.TestCase):
-    def test_checksums_cover_the_four_packages_and_verify(self):
+    def test_checksums_cover_every_package_and_verify(self):
         sums = os.path.join(support.PLACES.dist, "SHA256SUMS")
         listed = [line.split()[1] for line in support.read_bytes(sums).decode().splitlines()]
         self.assertEqual(listed, [os.path.basename(support.PLACES.package(p)) for p in PACKAGES])

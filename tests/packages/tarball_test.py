@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The Linux tarball: install.sh for one user and under a system prefix, the demo through the
+"""The Linux tarballs: install.sh for one user and under a system prefix, the demo through the
 installed bundles exactly as the build renders it, installing again, and uninstall.sh leaving
-nothing of TORVELL behind while keeping what the user had."""
+nothing of TORVELL behind while keeping what the user had; the 64-bit ARM one installs its LV2
+alone, which loads and processes under the emulator."""
 import os
 import subprocess
 import tarfile
@@ -28,13 +29,15 @@ def in_home(path):
     raise ValueError(path)
 
 
-class Tarball(unittest.TestCase):
+class Unpacked:
+    """A tarball of the kind and machine a subclass names, unpacked beside an empty home."""
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
-        with tarfile.open(support.PLACES.package("tarball")) as archive:
+        with tarfile.open(support.PLACES.package(self.kind)) as archive:
             archive.extractall(self.folder.name)
-        self.unpacked = os.path.join(self.folder.name, f"torvell-{support.PLACES.version}-linux-x86_64")
+        self.unpacked = os.path.join(self.folder.name, f"torvell-{support.PLACES.version}-linux-{self.machine}")
         self.home = os.path.join(self.folder.name, "home")
         os.mkdir(self.home)
         # The scripts, and the programs they install, see only this home.
@@ -42,6 +45,10 @@ class Tarball(unittest.TestCase):
 
     def script(self, name, *options):
         return run([os.path.join(self.unpacked, name), *options], env=self.env, cwd=self.folder.name)
+
+
+class Tarball(Unpacked, unittest.TestCase):
+    kind, machine = "tarball", "x86_64"
 
     def assert_renders_like_the_build(self, render, vst3, lv2_folder):
         reference = support.reference()
@@ -95,6 +102,21 @@ class Tarball(unittest.TestCase):
                 self.assertEqual(result.returncode, status, result.stderr)
                 self.assertIn(words, result.stderr)
                 self.assertEqual(support.tree(self.home), [])
+
+
+class ArmTarball(Unpacked, unittest.TestCase):
+    kind, machine = "arm64-tarball", "aarch64"
+
+    def test_user_install_puts_the_lv2_alone_in_place_and_uninstall_leaves_nothing(self):
+        installed = self.script("install.sh").stdout
+        self.assertEqual(support.tree(self.home),
+                         support.with_folders([in_home(p) for p in support.LV2_LAYOUT] + [in_home(MANIFEST)]))
+        bundle = os.path.join(self.home, ".lv2/torvell.lv2")
+        self.assertIn(bundle, installed)
+        self.assertNotIn("VST3", installed)
+        support.assert_arm_bundle_loads_and_processes(self, bundle)
+        self.script("uninstall.sh")
+        self.assertEqual(support.tree(self.home), [])
 
 
 if __name__ == "__main__":
