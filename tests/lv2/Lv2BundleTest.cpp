@@ -4,11 +4,10 @@
 // TORVELL_LV2_BUNDLE names another copy to check instead, such as one a package installed.
 
 #include "Engine.h"
+#include "Lv2Library.h"
 #include "PortTable.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -46,23 +45,10 @@ std::string manifestBinary()
     return text.substr (from + 1, to - from - 1);
 }
 
-struct Module
+// The binary the bundle's manifest names.
+struct Module : Lv2Library
 {
-    Module() : library (dlopen ((bundle + "/" + manifestBinary()).c_str(), RTLD_NOW | RTLD_LOCAL))
-    {
-        if (library != nullptr)
-            entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
-    }
-    ~Module()
-    {
-        if (library != nullptr)
-            dlclose (library);
-    }
-    Module (const Module&) = delete;
-    Module& operator= (const Module&) = delete;
-
-    void* library;
-    LV2_Descriptor_Function entry = nullptr;
+    Module() : Lv2Library (bundle + "/" + manifestBinary()) {}
 };
 
 TEST (Lv2Bundle, ManifestNamesTheBinaryThatDescribesTheEngine)
