@@ -14,17 +14,7 @@ rounds="${TORVELL_BENCH_ROUNDS:-5}"
 filter='Chain/(defaults|everything_on)/128$'
 old="$build/bench-baseline"
 
-if [ ! -x "$old/build/bench/bench_engine" ] || [ "$(cat "$old/commit" 2> /dev/null)" != "$commit" ]; then
-    rm -rf "$old"
-    mkdir -p "$old/src"
-    git -C "$root" archive "$commit" | tar -x -C "$old/src"
-    launcher=()
-    if command -v ccache > /dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-    CCACHE_BASEDIR="$old/src" cmake -S "$old/src" -B "$old/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DTORVELL_BUILD_PLUGIN=OFF -DTORVELL_BUILD_TESTS=OFF "${launcher[@]}" > /dev/null
-    CCACHE_BASEDIR="$old/src" cmake --build "$old/build" --parallel 2 --target bench_engine > /dev/null
-    echo "$commit" > "$old/commit"
-fi
+"$root/scripts/build-earlier-engine.sh" "$commit" "$old" bench_engine
 cmake --build "$build" --parallel 2 --target bench_engine > /dev/null
 
 echo "== full chain at 128 frames: $commit against $(git -C "$root" rev-parse --short HEAD), $rounds rounds, load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -35,10 +35,14 @@ const char* settingName (ChainSetting s)
     return "?";
 }
 
-EngineRig::EngineRig (ChainSetting setting)
-    : input (makeGuitarSignal (signalFrames, rate)), silence (maxBlock, 0.0f), outLeft (maxBlock), outRight (maxBlock)
+EngineRig::EngineRig (ChainSetting setting, double rate, const LV2_Descriptor* descriptor)
+    : engine (descriptor != nullptr ? descriptor : engineDescriptor()),
+      input (makeGuitarSignal (signalFrames, rate)),
+      silence (maxBlock, 0.0f),
+      outLeft (maxBlock),
+      outRight (maxBlock)
 {
-    const LV2_Descriptor* d = engineDescriptor();
+    const LV2_Descriptor* d = engine;
     instance = d->instantiate (d, rate, nullptr, nullptr);
     controls = portDefaults();
     if (setting == ChainSetting::everythingOn)
@@ -55,7 +59,7 @@ EngineRig::EngineRig (ChainSetting setting)
 EngineRig::~EngineRig()
 {
     if (instance != nullptr)
-        engineDescriptor()->cleanup (instance);
+        engine->cleanup (instance);
 }
 
 void EngineRig::runBlock (uint32_t n)
@@ -70,7 +74,7 @@ void EngineRig::runSilentBlock (uint32_t n) { runFrom (silence.data(), silence.d
 
 void EngineRig::runFrom (const float* left, const float* right, uint32_t n)
 {
-    const LV2_Descriptor* d = engineDescriptor();
+    const LV2_Descriptor* d = engine;
     // The engine only reads its input ports.
     d->connect_port (instance, portInL, const_cast<float*> (left));
     d->connect_port (instance, portInR, const_cast<float*> (right));
@@ -81,7 +85,8 @@ void EngineRig::runFrom (const float* left, const float* right, uint32_t n)
 
 void EngineRig::settle()
 {
-    // The slowest settling is a deferred increase: 25 ms pending, then a 20 ms ramp.
+    // The slowest settling is a deferred increase: 25 ms pending, then a 20 ms ramp; 2 s of audio
+    // at 48 kHz, 1 s at 96 kHz.
     for (int i = 0; i < 200; ++i)
         runBlock (512);
 }

@@ -21,16 +21,17 @@ enum class ChainSetting
 
 const char* settingName (ChainSetting s);
 
-// One engine instance driven through its descriptor at 48 kHz the way the plug-in drives it:
+// One engine instance driven through its descriptor (the engine linked in, unless another is
+// given: the paired comparison loads two builds' LV2 binaries) the way the plug-in drives it:
 // control ports bound once, audio ports bound before every block. The input cycles through a
 // precomputed guitar-like signal; output goes to separate buffers.
 class EngineRig
 {
 public:
-    static constexpr double rate = 48000.0;
+    static constexpr double defaultRate = 48000.0;
     static constexpr uint32_t maxBlock = 4096;
 
-    explicit EngineRig (ChainSetting setting);
+    explicit EngineRig (ChainSetting setting, double rate = defaultRate, const LV2_Descriptor* descriptor = nullptr);
     ~EngineRig();
     EngineRig (const EngineRig&) = delete;
     EngineRig& operator= (const EngineRig&) = delete;
@@ -50,6 +51,7 @@ public:
 private:
     void runFrom (const float* left, const float* right, uint32_t n);
 
+    const LV2_Descriptor* engine;
     LV2_Handle instance = nullptr;
     std::array<float, portCount> controls {};
     StereoSignal input;
