@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
 #ifndef TORVELL_BENCH_BUILD_TYPE
 #define TORVELL_BENCH_BUILD_TYPE "unknown"
@@ -20,22 +19,17 @@ int main (int argc, char** argv)
     int kept = 1;
     for (int i = 1; i < argc; ++i)
     {
-        const char* name = std::strcmp (argv[i], "--baseline-path") == 0 ? "baseline"
-                           : std::strncmp (argv[i], "--path=", 7) == 0   ? argv[i] + 7
-                                                                         : nullptr;
+        const char* name = torvell::pathNamedBy (argv[i]);
         if (name == nullptr)
         {
             argv[kept++] = argv[i];
             continue;
         }
-        const auto set = torvell::instructionSetNamed (name);
-        const char* why = set ? torvell::whyUnavailable (*set) : "no instruction set has that name";
-        if (why != nullptr)
+        if (const char* why = torvell::holdToPathNamed (name))
         {
             std::fprintf (stderr, "%s: no %s path: %s\n", argv[0], name, why);
             return 1;
         }
-        torvell::capInstructionSet (*set);
     }
     argc = kept;
 

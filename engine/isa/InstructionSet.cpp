@@ -72,4 +72,24 @@ std::optional<InstructionSet> instructionSetNamed (std::string_view name)
     return std::nullopt;
 }
 
+const char* pathNamedBy (const char* argument)
+{
+    const std::string_view option = argument;
+    if (option == "--baseline-path")
+        return nameOf (InstructionSet::baseline);
+    constexpr std::string_view prefix = "--path=";
+    return option.substr (0, prefix.size()) == prefix ? argument + prefix.size() : nullptr;
+}
+
+const char* holdToPathNamed (const char* name)
+{
+    const std::optional<InstructionSet> set = instructionSetNamed (name);
+    if (! set)
+        return "no instruction set has that name";
+    if (const char* why = whyUnavailable (*set))
+        return why;
+    capInstructionSet (*set);
+    return nullptr;
+}
+
 } // namespace torvell

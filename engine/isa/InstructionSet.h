@@ -52,4 +52,12 @@ void capInstructionSet (InstructionSet highest);
 const char* nameOf (InstructionSet set);
 std::optional<InstructionSet> instructionSetNamed (std::string_view name);
 
+// The set name a program's argument gives ("--path=NAME", or "--baseline-path" for the baseline),
+// or null for an argument of another kind.
+const char* pathNamedBy (const char* argument);
+
+// Caps the choice at the named set for a program asked to run that path alone, and returns null;
+// or, leaving the cap as it was, why it cannot (no set has the name, or it is unavailable here).
+const char* holdToPathNamed (const char* name);
+
 } // namespace torvell

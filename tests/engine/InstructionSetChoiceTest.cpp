@@ -85,6 +85,46 @@ TEST (InstructionSetChoice, NamesEachSetAndNothingElse)
         EXPECT_EQ (instructionSetNamed (nameOf (set)), std::optional<InstructionSet> (set)) << nameOf (set);
     for (const char* name : { "", "avx2", "AVX512", "baseline ", "avx512f" })
         EXPECT_EQ (instructionSetNamed (name), std::nullopt) << '"' << name << '"';
+
+    const struct
+    {
+        const char* argument;
+        const char* name; // null: not a path argument
+    } arguments[] = {
+        { "--path=avx512", "avx512" }, { "--path=avx2Fma", "avx2Fma" }, { "--baseline-path", "baseline" },
+        { "--path=", "" },             { "--path", nullptr },           { "--baseline-path=avx2Fma", nullptr },
+        { "--gtest_filter=x", nullptr }, { "avx512", nullptr },
+    };
+    for (const auto& a : arguments)
+    {
+        const char* name = pathNamedBy (a.argument);
+        if (a.name == nullptr)
+        {
+            EXPECT_EQ (name, nullptr) << a.argument;
+        }
+        else
+        {
+            EXPECT_STREQ (name, a.name) << a.argument;
+        }
+    }
+}
+
+// A program asked for a path it cannot run keeps the cap it had, so it runs nothing it was not
+// asked for unnoticed.
+TEST (InstructionSetChoice, PathThatCannotRunLeavesTheCap)
+{
+    const InstructionSet before = chosenInstructionSet();
+    capInstructionSet (InstructionSet::baseline);
+    EXPECT_NE (holdToPathNamed ("avx3"), nullptr);
+    EXPECT_EQ (chosenInstructionSet(), InstructionSet::baseline);
+    for (InstructionSet set : everyInstructionSet)
+    {
+        capInstructionSet (InstructionSet::baseline);
+        const char* why = holdToPathNamed (nameOf (set));
+        EXPECT_EQ (why == nullptr, whyUnavailable (set) == nullptr) << nameOf (set);
+        EXPECT_EQ (chosenInstructionSet(), why == nullptr ? set : InstructionSet::baseline) << nameOf (set);
+    }
+    capInstructionSet (before);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -33,9 +32,7 @@ int main (int argc, char** argv)
     testing::InitGoogleTest (&argc, argv);
     for (int i = 1; i < argc; ++i)
     {
-        const char* name = std::strcmp (argv[i], "--baseline-path") == 0 ? "baseline"
-                           : std::strncmp (argv[i], "--path=", 7) == 0   ? argv[i] + 7
-                                                                         : nullptr;
+        const char* name = torvell::pathNamedBy (argv[i]);
         if (name == nullptr)
             continue;
         const auto set = torvell::instructionSetNamed (name);
