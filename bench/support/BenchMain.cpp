@@ -3,29 +3,39 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <cstdio>
 
 #ifndef TORVELL_BENCH_BUILD_TYPE
 #define TORVELL_BENCH_BUILD_TYPE "unknown"
 #endif
 
 // Runs every benchmark registered in this program with flush-to-zero and denormals-are-zero set,
-// as the plug-in's audio callback runs the engine. `--baseline-path` holds every stage to its
-// baseline loops, as on a processor without AVX2 and FMA.
+// as the plug-in's audio callback runs the engine. `--path=NAME` ("baseline", "avx2Fma",
+// "avx512") holds every stage to that instruction set's loops, as on a processor with nothing
+// newer, and refuses to run where this build or this processor lacks the set; `--baseline-path` is
+// `--path=baseline`.
 int main (int argc, char** argv)
 {
     int kept = 1;
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp (argv[i], "--baseline-path") == 0)
-            torvell::capInstructionSet (torvell::InstructionSet::baseline);
-        else
+        const char* name = torvell::pathNamedBy (argv[i]);
+        if (name == nullptr)
+        {
             argv[kept++] = argv[i];
+            continue;
+        }
+        if (const char* why = torvell::holdToPathNamed (name))
+        {
+            std::fprintf (stderr, "%s: no %s path: %s\n", argv[0], name, why);
+            return 1;
+        }
     }
     argc = kept;
 
     torvell::writeFloatingPointControl (torvell::readFloatingPointControl() | torvell::flushSubnormalsBits);
     benchmark::AddCustomContext ("torvell_build_type", TORVELL_BENCH_BUILD_TYPE);
+    benchmark::AddCustomContext ("torvell_path", torvell::nameOf (torvell::chosenInstructionSet()));
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

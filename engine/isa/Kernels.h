@@ -1,5 +1,6 @@
 #pragma once
 
+#include "isa/Avx512Tables.h"
 #include "isa/InstructionSet.h"
 
 // One way to build the heavy loops once per instruction set and choose them at preparation.
@@ -21,10 +22,18 @@ struct KernelTable
     static const Table table;
 };
 
-// The copy built for the set, or the baseline's where the build has none for it.
+// The copy built for the set, or the baseline's where the build has none for it. On the avx512 path
+// a table runs its AVX2 copy unless its AVX-512 copy serves there (Avx512Tables.h).
 template <class Table>
 const Table& kernelsFor (InstructionSet set)
 {
+    if constexpr (builtFor (InstructionSet::avx512))
+        if (set == InstructionSet::avx512)
+        {
+            if constexpr (avx512BuildServes<Table>)
+                return KernelTable<Table, InstructionSet::avx512>::table;
+            set = InstructionSet::avx2Fma;
+        }
     if constexpr (builtFor (InstructionSet::avx2Fma))
         if (set == InstructionSet::avx2Fma)
             return KernelTable<Table, InstructionSet::avx2Fma>::table;
@@ -34,6 +43,8 @@ const Table& kernelsFor (InstructionSet set)
 #ifdef TORVELL_KERNEL_SET
 // The set the kernel source at hand is being compiled for.
 inline constexpr InstructionSet kernelSet = InstructionSet::TORVELL_KERNEL_SET;
+// Whether it has AVX2 and FMA (the later sets include them): eight float lanes in one register.
+inline constexpr bool kernelSetHasAvx2 = kernelSet >= InstructionSet::avx2Fma;
 #endif
 
 } // namespace torvell
@@ -43,7 +54,9 @@ inline constexpr InstructionSet kernelSet = InstructionSet::TORVELL_KERNEL_SET;
     template <>                                                                                                        \
     const Table KernelTable<Table, InstructionSet::baseline>::table;                                                   \
     template <>                                                                                                        \
-    const Table KernelTable<Table, InstructionSet::avx2Fma>::table;
+    const Table KernelTable<Table, InstructionSet::avx2Fma>::table;                                                    \
+    template <>                                                                                                        \
+    const Table KernelTable<Table, InstructionSet::avx512>::table;
 
 // In a kernel source, inside namespace torvell: this build's copy, followed by its initialiser.
 #define TORVELL_KERNEL_TABLE(Table)                                                                                    \

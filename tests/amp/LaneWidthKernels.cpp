@@ -11,7 +11,7 @@ namespace torvell
 namespace
 {
 
-using Wide = std::conditional_t<kernelSet == InstructionSet::avx2Fma, Float8, Float4>;
+using Wide = std::conditional_t<kernelSetHasAvx2, Float8, Float4>;
 
 template <class F>
 TORVELL_FORCE_INLINE inline F partOf (LanePart part, const AmpModel& model, float shift, float n, float invN, F x)

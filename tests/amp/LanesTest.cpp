@@ -7,6 +7,7 @@
 #include "amp/TableRows.h"
 #include "LaneWidthKernels.h"
 #include "LookupCurve.h"
+#include "OnEachPath.h"
 
 #include <gtest/gtest.h>
 
@@ -149,14 +150,14 @@ TEST (Lanes, CouplingLanesGiveThePreampCurveAndTheClipper)
     }
 }
 
-// On the AVX2 path the engine runs the output stage eight lanes wide, where fused multiply-adds keep
-// it from matching the plain float form; there every stateless part must match four lanes built
-// the same way, over and beyond the parts' ranges.
-TEST (Lanes, EightLanesGiveWhatFourGiveOnTheAvx2Path)
+// On the paths with AVX2 the engine runs the output stage eight lanes wide, where fused
+// multiply-adds keep it from matching the plain float form; there every stateless part must match
+// four lanes built the same way, over and beyond the parts' ranges.
+using EightLanes = OnEachPath;
+
+TEST_P (EightLanes, GiveWhatFourGive)
 {
-    if (chosenInstructionSet() != InstructionSet::avx2Fma)
-        GTEST_SKIP() << "no AVX2 path on this processor, in this build or in this run";
-    const LaneWidthKernels& kernels = kernelsFor<LaneWidthKernels> (InstructionSet::avx2Fma);
+    const LaneWidthKernels& kernels = kernelsFor<LaneWidthKernels> (GetParam());
     AmpModel model;
     model.prepare (192000.0);
     const std::vector<float> x = sweep();
@@ -192,6 +193,9 @@ TEST (Lanes, EightLanesGiveWhatFourGiveOnTheAvx2Path)
                 << c.what << " at x " << c.x[i] << ": " << four[i] << " against " << eight[i];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (PathsWithAvx2, EightLanes, ::testing::Values (InstructionSet::avx2Fma, InstructionSet::avx512),
+                          pathNameOf);
 
 } // namespace
 } // namespace torvell::test

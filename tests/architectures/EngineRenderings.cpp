@@ -1,6 +1,7 @@
 // Renders a fixed set of signals and settings through the engine's descriptor and writes the raw
 // 32-bit float outputs to the file named on the command line: the same bytes on any machine whose
-// loops round alike. `--baseline-path` holds the engine to its baseline loops.
+// loops round alike. `--path=NAME` holds the engine to one instruction set's loops, and
+// `--baseline-path` to the baseline's.
 
 #include "Engine.h"
 #include "PortTable.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -90,13 +90,22 @@ int main (int argc, char** argv)
 {
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp (argv[i], "--baseline-path") == 0)
-            capInstructionSet (InstructionSet::baseline);
-        else
+    {
+        const char* name = pathNamedBy (argv[i]);
+        if (name == nullptr)
+        {
             path = argv[i];
+            continue;
+        }
+        if (const char* why = holdToPathNamed (name))
+        {
+            std::fprintf (stderr, "%s: no %s path: %s\n", argv[0], name, why);
+            return 1;
+        }
+    }
     if (path == nullptr)
     {
-        std::fprintf (stderr, "usage: %s [--baseline-path] OUTPUT\n", argv[0]);
+        std::fprintf (stderr, "usage: %s [--path=NAME | --baseline-path] OUTPUT\n", argv[0]);
         return 2;
     }
     std::FILE* out = std::fopen (path, "wb");

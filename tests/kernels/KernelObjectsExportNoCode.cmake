@@ -1,14 +1,26 @@
 # A kernel source built for a newer instruction set (engine/isa/Kernels.h) may define no code that
 # other object files can link to: an inline helper it left out of line would be a weak definition
 # the linker could pick for every caller, running newer instructions on processors without them.
-# Its entries are reached through its table only. Arguments: NM, and OBJECTS separated by "|".
+# Its entries are reached through its table only. Arguments: NM, SETS (the newer sets) and OBJECTS,
+# each list separated by "|". Every set must have kernel objects among them.
 string(REPLACE "|" ";" _objects "${OBJECTS}")
+string(REPLACE "|" ";" _sets "${SETS}")
 set(_checked 0)
+foreach(_set ${_sets})
+    set(_checked_${_set} 0)
+endforeach()
 foreach(_object ${_objects})
-    if(NOT _object MATCHES "/avx2Fma/")
+    set(_object_set "")
+    foreach(_set ${_sets})
+        if(_object MATCHES "/${_set}/")
+            set(_object_set ${_set})
+        endif()
+    endforeach()
+    if(NOT _object_set)
         continue()
     endif()
     math(EXPR _checked "${_checked} + 1")
+    math(EXPR _checked_${_object_set} "${_checked_${_object_set}} + 1")
     execute_process(COMMAND "${NM}" --defined-only --demangle "${_object}"
                     OUTPUT_VARIABLE _symbols RESULT_VARIABLE _result)
     if(NOT _result EQUAL 0)
@@ -22,7 +34,10 @@ foreach(_object ${_objects})
         endif()
     endforeach()
 endforeach()
-if(_checked EQUAL 0)
-    message(FATAL_ERROR "no kernel objects for a newer instruction set among ${OBJECTS}")
-endif()
+foreach(_set ${_sets})
+    if(_checked_${_set} EQUAL 0)
+        message(FATAL_ERROR "no kernel objects for ${_set} among ${OBJECTS}")
+    endif()
+    message(STATUS "${_checked_${_set}} ${_set} kernel objects")
+endforeach()
 message(STATUS "${_checked} kernel objects export no code")

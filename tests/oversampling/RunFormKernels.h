@@ -36,4 +36,8 @@ struct RunFormKernels
 
 TORVELL_KERNEL_TABLES (RunFormKernels)
 
+// The forms are tested as each set's build compiles them, AVX-512's too.
+template <>
+inline constexpr bool avx512BuildServes<RunFormKernels> = true;
+
 } // namespace torvell

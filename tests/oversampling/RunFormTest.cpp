@@ -1,3 +1,4 @@
+#include "OnEachPath.h"
 #include "RunFormKernels.h"
 
 #include <gtest/gtest.h>
@@ -29,24 +30,14 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
 
-class RunForm : public ::testing::TestWithParam<bool>
-{
-protected:
-    bool avx2() const { return GetParam(); }
-
-    void SetUp() override
-    {
-        if (avx2() && chosenInstructionSet() != InstructionSet::avx2Fma)
-            GTEST_SKIP() << "no AVX2 path here";
-    }
-};
+using RunForm = OnEachPath;
 
 TEST_P (RunForm, EqualsPerSampleFormBitForBit)
 {
     constexpr int frames = 2500;
     const std::vector<float> x = testSignal (frames);
     Streams reference (frames);
-    const RunFormKernels& kernels = kernelsFor<RunFormKernels> (avx2() ? InstructionSet::avx2Fma : InstructionSet::baseline);
+    const RunFormKernels& kernels = kernelsFor<RunFormKernels> (GetParam());
     kernels.perSample (x.data(), frames, reference);
 
     // Run lengths around the lanes' groups (8, 16, 32) and the line's room (64), and mixed ones
@@ -65,8 +56,7 @@ TEST_P (RunForm, EqualsPerSampleFormBitForBit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Paths, RunForm, ::testing::Values (false, true),
-                          [] (const ::testing::TestParamInfo<bool>& param) { return param.param ? "avx2Fma" : "baseline"; });
+INSTANTIATE_TEST_SUITE_P (Paths, RunForm, ::testing::ValuesIn (everyInstructionSet), pathNameOf);
 
 } // namespace
 } // namespace torvell::test
