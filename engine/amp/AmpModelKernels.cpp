@@ -36,8 +36,8 @@ TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const floa
     // The rest of the output stage, a host sample (four model-rate samples of each channel) at a
     // time: the crossover with the power curve in lanes with no branch, then the transformer's short
     // chain through the four of each channel, which overlaps the next host sample's lane work. The
-    // output clipper follows as a pass in lanes. The power stage and the clipper are fixed data, the
-    // same in every model, so the left model's serve both channels.
+    // transformer's bound and the output clipper follow as a pass in lanes. The power stage and the
+    // clipper are fixed data, the same in every model, so the left model's serve both channels.
     float wL[4 * maxRunFrames];
     float wR[4 * maxRunFrames];
     float transformerL = left.hp3State;
@@ -68,8 +68,8 @@ TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const floa
         }
         for (int m = 0; m < 4; ++m)
         {
-            outL[i + m] = left.transformerStage (wL[i + m], transformerInputL, transformerL);
-            outR[i + m] = right.transformerStage (wR[i + m], transformerInputR, transformerR);
+            outL[i + m] = left.highPass3.process (wL[i + m], transformerInputL, transformerL);
+            outR[i + m] = right.highPass3.process (wR[i + m], transformerInputR, transformerR);
         }
     }
     left.hp3State = transformerL;
@@ -79,11 +79,12 @@ TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const floa
     for (int i = 0; i < 4 * count; i += 4)
     {
         if constexpr (wide)
-            storeLanes (outL + i, outR + i, left.outputShaper.shape (lanesAt (outL + i, outR + i)));
+            storeLanes (outL + i, outR + i,
+                        left.outputShaper.shape (AmpModel::transformerLimit (lanesAt (outL + i, outR + i))));
         else
         {
-            storeLanes (outL + i, left.outputShaper.shape (lanesAt (outL + i)));
-            storeLanes (outR + i, left.outputShaper.shape (lanesAt (outR + i)));
+            storeLanes (outL + i, left.outputShaper.shape (AmpModel::transformerLimit (lanesAt (outL + i))));
+            storeLanes (outR + i, left.outputShaper.shape (AmpModel::transformerLimit (lanesAt (outR + i))));
         }
     }
     Oversampler4x::downsampleRunPair (left.oversampler, right.oversampler, outL, outR, yL, yR, count);
