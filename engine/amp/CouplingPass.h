@@ -86,6 +86,11 @@ TORVELL_FORCE_INLINE inline void runCouplingsInLanes (AmpModel& left, AmpModel& 
                                right.interstageState };
     Float4 highPassState { left.hp1State, right.hp1State, left.hp2State, right.hp2State };
     Float4 highPassInput { left.hp1Input, right.hp1Input, left.hp2Input, right.hp2Input };
+    // The bias envelopes in the interstage lanes, beside the couplings and with no branch; the input
+    // lanes' coefficients are zero, so their envelopes stay at zero.
+    const BiasShiftOf<Float4> biasShifts { { 0.0f, 0.0f, left.biasShift.b0, right.biasShift.b0 },
+                                           { 0.0f, 0.0f, left.biasShift.a1, right.biasShift.a1 } };
+    Float4 envelopes { 0.0f, 0.0f, envelopeL, envelopeR };
 
     for (int i = lag; i < count; ++i)
     {
@@ -96,8 +101,14 @@ TORVELL_FORCE_INLINE inline void runCouplingsInLanes (AmpModel& left, AmpModel& 
         r0R = r1R;
         r1L = out[0];
         r1R = out[1];
-        emit (i - lag, out[2], out[3]);
+        const Float4 shift = biasShifts.process (out, envelopes);
+        jL[i - lag] = out[2];
+        jR[i - lag] = out[3];
+        shiftL[i - lag] = shift[2];
+        shiftR[i - lag] = shift[3];
     }
+    envelopeL = envelopes[2];
+    envelopeR = envelopes[3];
 
     left.inputCouplingState = couplingState[0];
     right.inputCouplingState = couplingState[1];
