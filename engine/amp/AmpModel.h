@@ -88,7 +88,14 @@ struct AmpModel
     float biasStage (float j, float& envelope) const { return biasShift.process (j, envelope); }
     float transformerStage (float w, float& input, float& state) const
     {
-        return clampTo (highPass3.process (w, input, state), -ampOutputLimit, ampOutputLimit);
+        return transformerLimit (highPass3.process (w, input, state));
+    }
+    // The transformer's output bound, apart from its high-pass so that loops can apply it in lanes,
+    // with no branch: the high-pass overshoots it at every hard-clipped edge.
+    template <class F>
+    TORVELL_FORCE_INLINE inline static F transformerLimit (F o)
+    {
+        return clampTo (o, -ampOutputLimit, ampOutputLimit);
     }
 };
 

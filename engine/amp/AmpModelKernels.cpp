@@ -34,17 +34,16 @@ TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const floa
     float shiftR[4 * maxRunFrames];
     runCouplingsInLanes (left, right, upL, upR, midL, midR, shiftL, shiftR, 4 * count);
     // The rest of the output stage, a host sample (four model-rate samples of each channel) at a
-    // time: the crossover with the power curve in lanes with no branch, then the transformer's short
-    // chain through the four of each channel, which overlaps the next host sample's lane work. The
-    // output clipper follows as a pass in lanes. The power stage and the clipper are fixed data, the
-    // same in every model, so the left model's serve both channels.
+    // time: the crossover with the power curve in lanes with no branch, and the transformer's short
+    // chain through the four of each channel. The transformer runs two host samples behind the
+    // power stage: a host sample's crossover and curve reads are a long tree of dependent
+    // operations, and a chain waiting on the newest of them leaves the processor too little
+    // independent work to fill its window (1.04x on the stage). The transformer's bound and the output clipper
+    // follow as a pass in lanes. The power stage and the clipper are fixed data, the same in every
+    // model, so the left model's serve both channels.
     float wL[4 * maxRunFrames];
     float wR[4 * maxRunFrames];
-    float transformerL = left.hp3State;
-    float transformerR = right.hp3State;
-    float transformerInputL = left.hp3Input;
-    float transformerInputR = right.hp3Input;
-    for (int k = 0; k < count; ++k)
+    const auto powerStage = [&] (int k) TORVELL_FORCE_INLINE
     {
         // The ages only change between host samples, so the crossover's division happens once here.
         const float slopeL = ageL[k] * ampCrossoverSlopePerAge;
@@ -66,12 +65,30 @@ TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const floa
             storeLanes (wR + i, left.powerStage (lanesAt (midR + i), lanesAt (shiftR + i), Float4 {} + slopeR,
                                                  Float4 {} + inverseR));
         }
-        for (int m = 0; m < 4; ++m)
+    };
+    float transformerL = left.hp3State;
+    float transformerR = right.hp3State;
+    float transformerInputL = left.hp3Input;
+    float transformerInputR = right.hp3Input;
+    const auto transformer = [&] (int k) TORVELL_FORCE_INLINE
+    {
+        for (int i = 4 * k; i < 4 * k + 4; ++i)
         {
-            outL[i + m] = left.transformerStage (wL[i + m], transformerInputL, transformerL);
-            outR[i + m] = right.transformerStage (wR[i + m], transformerInputR, transformerR);
+            outL[i] = left.highPass3.process (wL[i], transformerInputL, transformerL);
+            outR[i] = right.highPass3.process (wR[i], transformerInputR, transformerR);
         }
+    };
+    constexpr int ahead = 2;
+    const int lead = count < ahead ? count : ahead;
+    for (int k = 0; k < lead; ++k)
+        powerStage (k);
+    for (int k = lead; k < count; ++k)
+    {
+        powerStage (k);
+        transformer (k - ahead);
     }
+    for (int k = count - lead; k < count; ++k)
+        transformer (k);
     left.hp3State = transformerL;
     right.hp3State = transformerR;
     left.hp3Input = transformerInputL;
@@ -79,11 +96,12 @@ TORVELL_KERNEL_ENTRY void runModels (AmpModel& left, AmpModel& right, const floa
     for (int i = 0; i < 4 * count; i += 4)
     {
         if constexpr (wide)
-            storeLanes (outL + i, outR + i, left.outputShaper.shape (lanesAt (outL + i, outR + i)));
+            storeLanes (outL + i, outR + i,
+                        left.outputShaper.shape (AmpModel::transformerLimit (lanesAt (outL + i, outR + i))));
         else
         {
-            storeLanes (outL + i, left.outputShaper.shape (lanesAt (outL + i)));
-            storeLanes (outR + i, left.outputShaper.shape (lanesAt (outR + i)));
+            storeLanes (outL + i, left.outputShaper.shape (AmpModel::transformerLimit (lanesAt (outL + i))));
+            storeLanes (outR + i, left.outputShaper.shape (AmpModel::transformerLimit (lanesAt (outR + i))));
         }
     }
     Oversampler4x::downsampleRunPair (left.oversampler, right.oversampler, outL, outR, yL, yR, count);

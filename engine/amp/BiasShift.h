@@ -2,28 +2,33 @@
 
 #include "amp/AmpConstants.h"
 
-#include <algorithm>
+#include "isa/LaneSelects.h"
 
 namespace torvell
 {
 
 // The output valves' bias drifting under heavy drive: only the part of the signal above a
 // threshold charges a slow low-pass envelope (DC gain 1), whose scaled value is the shift.
-struct BiasShift
+// For a float or four lanes (four envelopes side by side).
+template <class F>
+struct BiasShiftOf
 {
-    float b0 = 0.0f;
-    float a1 = 0.0f;
+    F b0 {};
+    F a1 {};
 
-    // g is twice the sample rate.
-    void design (float g);
-
-    float process (float j, float& state) const
+    F process (F j, F& state) const
     {
-        const float d = (std::max (j, ampBiasThreshold) - ampBiasThreshold) * b0;
-        const float env = state + d;
+        const F d = (largerOf (j, F {} + ampBiasThreshold) - ampBiasThreshold) * b0;
+        const F env = state + d;
         state = d - a1 * env;
         return env * ampBiasScale;
     }
+};
+
+struct BiasShift : BiasShiftOf<float>
+{
+    // g is twice the sample rate.
+    void design (float g);
 };
 
 } // namespace torvell

@@ -86,18 +86,34 @@ TORVELL_FORCE_INLINE inline void runCouplingsInLanes (AmpModel& left, AmpModel& 
                                right.interstageState };
     Float4 highPassState { left.hp1State, right.hp1State, left.hp2State, right.hp2State };
     Float4 highPassInput { left.hp1Input, right.hp1Input, left.hp2Input, right.hp2Input };
+    // The bias envelopes in the interstage lanes, beside the couplings and with no branch; the input
+    // lanes' coefficients are zero, so their envelopes stay at zero.
+    const BiasShiftOf<Float4> biasShifts { { 0.0f, 0.0f, left.biasShift.b0, right.biasShift.b0 },
+                                           { 0.0f, 0.0f, left.biasShift.a1, right.biasShift.a1 } };
+    Float4 envelopes { 0.0f, 0.0f, envelopeL, envelopeR };
 
+    // The last two steps' outputs, whose input lanes feed the interstage lanes, kept in registers.
+    Float4 older { r0L, r0R, 0.0f, 0.0f };
+    Float4 newer { r1L, r1R, 0.0f, 0.0f };
     for (int i = lag; i < count; ++i)
     {
-        const Float4 x { uL[i], uR[i], r0L, r0R };
+        const Float4 x = __builtin_shufflevector (Float4 { uL[i], uR[i], 0.0f, 0.0f }, older, 0, 1, 4, 5);
         const Float4 y = clampTo (couplings.process (x, couplingState, detectors), -limit, limit);
         const Float4 out = highPasses.process (preampCurveOrClipper (y, shaper), highPassInput, highPassState);
-        r0L = r1L;
-        r0R = r1R;
-        r1L = out[0];
-        r1R = out[1];
-        emit (i - lag, out[2], out[3]);
+        older = newer;
+        newer = out;
+        const Float4 shift = biasShifts.process (out, envelopes);
+        jL[i - lag] = out[2];
+        jR[i - lag] = out[3];
+        shiftL[i - lag] = shift[2];
+        shiftR[i - lag] = shift[3];
     }
+    envelopeL = envelopes[2];
+    envelopeR = envelopes[3];
+    r0L = older[0];
+    r0R = older[1];
+    r1L = newer[0];
+    r1R = newer[1];
 
     left.inputCouplingState = couplingState[0];
     right.inputCouplingState = couplingState[1];

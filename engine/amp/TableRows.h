@@ -3,6 +3,8 @@
 #include "isa/LaneSelects.h"
 #include "isa/LaneShuffles.h"
 
+#include <cstring>
+
 namespace torvell
 {
 
@@ -53,15 +55,25 @@ TORVELL_FORCE_INLINE inline Float4 readRow (const float (*rows)[2], Int4 i, Floa
     return readRow (RowsInLanes { { rows, rows, rows, rows } }, i, f);
 }
 
-// One table read in each of eight lanes: the rows are fetched four lanes at a time, the
-// interpolation done in all eight at once.
+// One table read in each of eight lanes. Each row is read whole, two rows to a four-lane half,
+// lanes 0 and 1 beside 4 and 5, and 2 and 3 beside 6 and 7, so that one eight-lane shuffle of the
+// two makes the value column and one the step column.
 template <class I, class F>
 TORVELL_FORCE_INLINE inline OnlyFor<F, Float8> readRow (const float (*rows)[2], I i, F f)
 {
-    const RowsInLanes table { { rows, rows, rows, rows } };
-    const RowColumns low = rowsAt (table, lowHalf (i));
-    const RowColumns high = rowsAt (table, highHalf (i));
-    return joined (low.value, high.value) + f * joined (low.step, high.step);
+    const auto two = [rows, &i] (int a, int b) TORVELL_FORCE_INLINE
+    {
+        Float2 first;
+        Float2 second;
+        std::memcpy (&first, rows[static_cast<unsigned> (i[a])], sizeof first);
+        std::memcpy (&second, rows[static_cast<unsigned> (i[b])], sizeof second);
+        return Float4 (__builtin_shufflevector (first, second, 0, 1, 2, 3));
+    };
+    const F front = joined (two (0, 1), two (4, 5));
+    const F back = joined (two (2, 3), two (6, 7));
+    const F value = __builtin_shufflevector (front, back, 0, 2, 8, 10, 4, 6, 12, 14);
+    const F step = __builtin_shufflevector (front, back, 1, 3, 9, 11, 5, 7, 13, 15);
+    return value + f * step;
 }
 
 // One float field of four records, one record in each lane.
