@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseCurrentCurveData.h"
+#include "isa/LaneSelects.h"
 
 #include <iterator>
 
@@ -46,7 +47,9 @@ struct BaseCurrentCurve
         {
             if (e >= -0.02)
                 return within (nearNegativeRow, nearNegativeRows, (e + 0.02) * nearRowsPerVolt);
-            return within (farNegativeRow, farNegativeRows, (e + span) * 139.79591836734681);
+            // Below -span the position is negative, and clamped to row 0 either way; held there
+            // first, every position within sees is small enough to truncate.
+            return within (farNegativeRow, farNegativeRows, (atLeast (e, -span) + span) * 139.79591836734681);
         }
         if (e <= 0.02)
         {
@@ -89,6 +92,12 @@ private:
     static Point within (int first, int count, double p)
     {
         const int last = count - 1;
+        // Clear of the first cell and inside the sub-table, the truncation alone tells, by an
+        // integer test: the floating-point units stay free for the circuit step, whose table
+        // reads keep them full. The tests below give the same row and fraction there.
+        const int inside = static_cast<int> (p);
+        if (inside >= 1 && inside < last)
+            return { first + inside, p - static_cast<double> (inside) };
         if (! (p > 0.0))
             return { first, 0.0 };
         if (p >= static_cast<double> (last))
