@@ -3,6 +3,7 @@
 #include "BaseCurrentCurveData.h"
 #include "isa/LaneSelects.h"
 
+#include <cstdint>
 #include <iterator>
 
 namespace torvell
@@ -43,23 +44,26 @@ struct BaseCurrentCurve
     {
         constexpr double nearRowsPerVolt = 43.0 / 0.0185;
 
-        if (e < -0.0015)
+        // The tests on the drive are made on its bits as an integer (orderKey), which leaves the
+        // floating-point units to the circuit step.
+        const int64_t k = orderKey (e);
+        if (k < orderKey (-0.0015))
         {
-            if (e >= -0.02)
+            if (k >= orderKey (-0.02))
                 return within (nearNegativeRow, nearNegativeRows, (e + 0.02) * nearRowsPerVolt);
             // Below -span the position is negative, and clamped to row 0 either way; held there
             // first, every position within sees is small enough to truncate.
             return within (farNegativeRow, farNegativeRows, (atLeast (e, -span) + span) * 139.79591836734681);
         }
-        if (e <= 0.02)
+        if (k <= orderKey (0.02))
         {
-            if (e < 0.0015)
+            if (k < orderKey (0.0015))
                 return within (centreRow, centreRows, (e + 0.0015) * 42666.666666666664);
             return within (nearPositiveRow, nearPositiveRows, (e - 0.0015) * nearRowsPerVolt);
         }
-        if (e < span)
+        if (k < orderKey (span))
             return within (farPositiveRow, farPositiveRows, (e - 0.02) * 163.26530612244883);
-        // Also reached by NaN, which fails every test above.
+        // Also reached by NaN, whose key is above every number's.
         return { rowCount - 1, 0.0 };
     }
 
@@ -87,6 +91,17 @@ struct BaseCurrentCurve
     }
 
 private:
+    // An integer that orders as the double does (the two zeros apart, which no test here meets),
+    // with every NaN above +infinity.
+    static constexpr int64_t orderKey (double v)
+    {
+        const int64_t bits = __builtin_bit_cast (int64_t, v);
+        const int64_t magnitude = bits & 0x7fffffffffffffff;
+        if (magnitude > 0x7ff0000000000000)
+            return 0x7fffffffffffffff;
+        return bits < 0 ? -magnitude - 1 : magnitude;
+    }
+
     // Position p on a sub-table of `count` rows starting at row `first`, clamped to its ends
     // (NaN gives the first row, like every table read by interpolateRows).
     static Point within (int first, int count, double p)

@@ -118,7 +118,8 @@ TEST (BaseCurrentCurve, LocatesEveryDriveAsThePlainFormDoes)
 {
     const double span = BaseCurrentCurve::span;
     std::vector<double> drives = { -std::numeric_limits<double>::infinity(), -1.0e300, -5.0, -span, 0.0, -0.0, span,
-                                   5.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
+                                   5.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                   -std::numeric_limits<double>::quiet_NaN() };
     for (double edge : { -span, -0.02, -0.0015, 0.0, 0.0015, 0.02, span })
         for (double offset : { 0.0, 1.0e-12, 1.0e-7, 1.0e-5, 4.0e-4, 7.0e-3 })
             for (double sign : { -1.0, 1.0 })
