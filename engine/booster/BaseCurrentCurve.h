@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BaseCurrentCurveData.h"
+#include "isa/LaneSelects.h"
 
+#include <cstdint>
 #include <iterator>
 
 namespace torvell
@@ -42,21 +44,26 @@ struct BaseCurrentCurve
     {
         constexpr double nearRowsPerVolt = 43.0 / 0.0185;
 
-        if (e < -0.0015)
+        // The tests on the drive are made on its bits as an integer (orderKey), which leaves the
+        // floating-point units to the circuit step.
+        const int64_t k = orderKey (e);
+        if (k < orderKey (-0.0015))
         {
-            if (e >= -0.02)
+            if (k >= orderKey (-0.02))
                 return within (nearNegativeRow, nearNegativeRows, (e + 0.02) * nearRowsPerVolt);
-            return within (farNegativeRow, farNegativeRows, (e + span) * 139.79591836734681);
+            // Below -span the position is negative, and clamped to row 0 either way; held there
+            // first, every position within sees is small enough to truncate.
+            return within (farNegativeRow, farNegativeRows, (atLeast (e, -span) + span) * 139.79591836734681);
         }
-        if (e <= 0.02)
+        if (k <= orderKey (0.02))
         {
-            if (e < 0.0015)
+            if (k < orderKey (0.0015))
                 return within (centreRow, centreRows, (e + 0.0015) * 42666.666666666664);
             return within (nearPositiveRow, nearPositiveRows, (e - 0.0015) * nearRowsPerVolt);
         }
-        if (e < span)
+        if (k < orderKey (span))
             return within (farPositiveRow, farPositiveRows, (e - 0.02) * 163.26530612244883);
-        // Also reached by NaN, which fails every test above.
+        // Also reached by NaN, whose key is above every number's.
         return { rowCount - 1, 0.0 };
     }
 
@@ -84,11 +91,28 @@ struct BaseCurrentCurve
     }
 
 private:
+    // An integer that orders as the double does (the two zeros apart, which no test here meets),
+    // with every NaN above +infinity.
+    static constexpr int64_t orderKey (double v)
+    {
+        const int64_t bits = __builtin_bit_cast (int64_t, v);
+        const int64_t magnitude = bits & 0x7fffffffffffffff;
+        if (magnitude > 0x7ff0000000000000)
+            return 0x7fffffffffffffff;
+        return bits < 0 ? -magnitude - 1 : magnitude;
+    }
+
     // Position p on a sub-table of `count` rows starting at row `first`, clamped to its ends
     // (NaN gives the first row, like every table read by interpolateRows).
     static Point within (int first, int count, double p)
     {
         const int last = count - 1;
+        // Clear of the first cell and inside the sub-table, the truncation alone tells, by an
+        // integer test: the floating-point units stay free for the circuit step, whose table
+        // reads keep them full. The tests below give the same row and fraction there.
+        const int inside = static_cast<int> (p);
+        if (inside >= 1 && inside < last)
+            return { first + inside, p - static_cast<double> (inside) };
         if (! (p > 0.0))
             return { first, 0.0 };
         if (p >= static_cast<double> (last))

@@ -14,27 +14,21 @@ TORVELL_KERNEL_ENTRY void runPair (TransistorStage& left, TransistorStage& right
 {
     float qL[4 * maxRunFrames];
     float qR[4 * maxRunFrames];
-    float rL[4 * maxRunFrames];
-    float rR[4 * maxRunFrames];
     Oversampler4x::upsampleRunPair (left.oversampler, right.oversampler, wetL, wetR, qL, qR, count);
     // Both channels' circuits in the two lanes of one register; the coefficients are the same
-    // for both, so only the states are per lane. The inputs are paired and the outputs split in
-    // passes of their own, which the compiler vectorises, so the model's loop moves whole pairs.
+    // for both, so only the states are per lane. The inputs are paired in a pass of their own,
+    // which the compiler vectorises, so the model's loop moves whole pairs; its results, pairs
+    // too, go straight to the decimators.
     Double2 u[4 * maxRunFrames];
-    Float2 r[4 * maxRunFrames];
+    float r[2 * 4 * maxRunFrames];
     for (int i = 0; i < 4 * count; ++i)
         u[i] = toDouble (Float2 { qL[i], qR[i] });
     TransistorState<Double2> s = paired (left, right);
     for (int i = 0; i < 4 * count; ++i)
-        r[i] = TransistorStage::outputOf (left.advance (s, u[i], voicing));
+        storeLanes (r + 2 * i, TransistorStage::outputOf (left.advance (s, u[i], voicing)));
     static_cast<TransistorState<double>&> (left) = laneOf (s, 0);
     static_cast<TransistorState<double>&> (right) = laneOf (s, 1);
-    for (int i = 0; i < 4 * count; ++i)
-    {
-        rL[i] = r[i][0];
-        rR[i] = r[i][1];
-    }
-    Oversampler4x::downsampleRunPair (left.oversampler, right.oversampler, rL, rR, yL, yR, count);
+    Oversampler4x::downsamplePairedRun (left.oversampler, right.oversampler, r, yL, yR, count);
 }
 
 TORVELL_KERNEL_ENTRY void runSingle (TransistorStage& stage, const float* wet, float* y,

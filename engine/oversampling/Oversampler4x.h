@@ -79,6 +79,24 @@ struct Oversampler4x
         });
     }
 
+    // downsampleRunPair for results that come as pairs, r[2i] the left and r[2i + 1] the right
+    // one of model-rate sample i (a model stepping both channels in lanes): they go straight into
+    // each first decimator's lines, with no pass of their own to split them. The same bits.
+    static TORVELL_FORCE_INLINE inline void downsamplePairedRun (Oversampler4x& left, Oversampler4x& right, const float* r,
+                                     float* yL, float* yR, int count)
+    {
+        inChunks (count, [&] (int start, int n) TORVELL_FORCE_INLINE {
+            const int atL = left.down1.append (2 * n);
+            const int atR = right.down1.append (2 * n);
+            splitChannelPairs (r + 8 * start, left.down1.firsts + atL, left.down1.seconds + atL, right.down1.firsts + atR,
+                               right.down1.seconds + atR, 2 * n);
+            left.decimateAppended (n);
+            right.decimateAppended (n);
+            left.decimateTwice (yL + start, n);
+            right.decimateTwice (yR + start, n);
+        });
+    }
+
 private:
     // Calls step (start, n) over count host samples in chunks of n <= runFrames from start. An
     // empty run still makes one call, with n = 0, which does nothing: so the compiler sees the
@@ -106,8 +124,14 @@ private:
 
     TORVELL_FORCE_INLINE inline void decimateOnce (const float* r, int n)
     {
-        float d[2 * runFrames];
         down1.appendPairs (r, 2 * n);
+        decimateAppended (n);
+    }
+
+    // The first decimator over the 2 n pairs appended last, into the second one's lines.
+    TORVELL_FORCE_INLINE inline void decimateAppended (int n)
+    {
+        float d[2 * runFrames];
         down1.decimateNewest (d, 2 * n);
         down2.appendPairs (d, n);
     }

@@ -41,4 +41,33 @@ TORVELL_FORCE_INLINE inline void splitPairs (const float* x, float* even, float*
     }
 }
 
+// Both channels' model-rate results as they come from a model stepping them in two lanes,
+// x[2i] the left and x[2i + 1] the right one of sample i, into each channel's decimator lines:
+// the even samples to firsts and the odd ones to seconds, count pairs per channel. Four pairs of
+// each channel at a time are one 4 x 4 transpose.
+TORVELL_FORCE_INLINE inline void splitChannelPairs (const float* x, float* firstsL, float* secondsL, float* firstsR,
+                                                    float* secondsR, int count)
+{
+    int j = 0;
+    for (; j + 4 <= count; j += 4)
+    {
+        Float4 r0 = lanesAt (x + 4 * j);
+        Float4 r1 = lanesAt (x + 4 * j + 4);
+        Float4 r2 = lanesAt (x + 4 * j + 8);
+        Float4 r3 = lanesAt (x + 4 * j + 12);
+        transpose (r0, r1, r2, r3);
+        storeLanes (firstsL + j, r0);
+        storeLanes (firstsR + j, r1);
+        storeLanes (secondsL + j, r2);
+        storeLanes (secondsR + j, r3);
+    }
+    for (; j < count; ++j)
+    {
+        firstsL[j] = x[4 * j];
+        firstsR[j] = x[4 * j + 1];
+        secondsL[j] = x[4 * j + 2];
+        secondsR[j] = x[4 * j + 3];
+    }
+}
+
 } // namespace torvell

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace torvell::test
 {
@@ -72,6 +74,68 @@ TEST (BaseCurrentCurve, RisesMonotonicallyAndContinuously)
         const double below = BaseCurrentCurve::at (std::nextafter (edge, -1.0));
         const double above = BaseCurrentCurve::at (std::nextafter (edge, 1.0));
         EXPECT_NEAR (above, below, 1.0e-15) << "edge " << edge;
+    }
+}
+
+// The row and fraction of a drive, written out plainly: the sub-table by its range, the position
+// on it, clamped to its ends, and its floor.
+BaseCurrentCurve::Point plainLocation (double e)
+{
+    struct SubTable
+    {
+        double from;
+        double rowsPerVolt;
+        int first;
+        int rows;
+    };
+    const double span = BaseCurrentCurve::span;
+    const double nearRowsPerVolt = 43.0 / 0.0185;
+    SubTable t {};
+    if (e < -0.02)
+        t = { -span, 139.79591836734681, BaseCurrentCurve::farNegativeRow, BaseCurrentCurve::farNegativeRows };
+    else if (e < -0.0015)
+        t = { -0.02, nearRowsPerVolt, BaseCurrentCurve::nearNegativeRow, BaseCurrentCurve::nearNegativeRows };
+    else if (e < 0.0015)
+        t = { -0.0015, 42666.666666666664, BaseCurrentCurve::centreRow, BaseCurrentCurve::centreRows };
+    else if (e <= 0.02)
+        t = { 0.0015, nearRowsPerVolt, BaseCurrentCurve::nearPositiveRow, BaseCurrentCurve::nearPositiveRows };
+    else if (e < span)
+        t = { 0.02, 163.26530612244883, BaseCurrentCurve::farPositiveRow, BaseCurrentCurve::farPositiveRows };
+    else
+        return { BaseCurrentCurve::rowCount - 1, 0.0 }; // also NaN
+    const double p = (e - t.from) * t.rowsPerVolt;
+    if (! (p > 0.0))
+        return { t.first, 0.0 };
+    if (p >= t.rows - 1)
+        return { t.first + t.rows - 1, 0.0 };
+    const double whole = std::floor (p);
+    return { t.first + static_cast<int> (whole), p - whole };
+}
+
+// Every drive finds the same row and fraction, bit for bit, in every sub-table's first and last
+// cells, on both sides of each junction and each clamp, and far outside the curve.
+TEST (BaseCurrentCurve, LocatesEveryDriveAsThePlainFormDoes)
+{
+    const double span = BaseCurrentCurve::span;
+    std::vector<double> drives = { -std::numeric_limits<double>::infinity(), -1.0e300, -5.0, -span, 0.0, -0.0, span,
+                                   5.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                   -std::numeric_limits<double>::quiet_NaN() };
+    for (double edge : { -span, -0.02, -0.0015, 0.0, 0.0015, 0.02, span })
+        for (double offset : { 0.0, 1.0e-12, 1.0e-7, 1.0e-5, 4.0e-4, 7.0e-3 })
+            for (double sign : { -1.0, 1.0 })
+            {
+                drives.push_back (edge + sign * offset);
+                drives.push_back (std::nextafter (edge + sign * offset, sign * 2.0));
+            }
+    for (double e = -1.1; e <= 1.1; e += 3.7e-6)
+        drives.push_back (e);
+    for (double e : drives)
+    {
+        const BaseCurrentCurve::Point got = BaseCurrentCurve::locate (e);
+        const BaseCurrentCurve::Point want = plainLocation (e);
+        ASSERT_EQ (got.row, want.row) << "e = " << e;
+        ASSERT_EQ (std::memcmp (&got.fraction, &want.fraction, sizeof (double)), 0)
+            << "e = " << e << ": " << got.fraction << " against " << want.fraction;
     }
 }
 

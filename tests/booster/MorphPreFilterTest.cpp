@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <vector>
 
 namespace torvell::test
 {
@@ -70,6 +73,36 @@ TEST (MorphPreFilter, RunningFilterMatchesClosedForm)
             v = f.process (v);
         const double measured = 20.0 * std::log10 (std::abs (toneAmplitude (y, w, 4800)) / 0.1);
         EXPECT_NEAR (measured, cascadeDb (hz), 0.01) << hz << " Hz";
+    }
+}
+
+// The run form staggers the three sections by a few frames within each run: every run length,
+// from shorter than the stagger to longer than a run's buffers, must give exactly what the
+// per-sample form gives on each channel, and leave the same states behind for the next run.
+TEST (MorphPreFilter, PairRunsMatchPerSampleFormBitForBit)
+{
+    for (int runLength : { 1, 2, 3, 4, 5, 63, 64, 65, 200 })
+    {
+        MorphPreFilter runL;
+        MorphPreFilter runR;
+        MorphPreFilter aloneL;
+        MorphPreFilter aloneR;
+        std::vector<float> l = sine (0.4, 0.013, 3000);
+        std::vector<float> r = sine (0.9, 0.21, 3000);
+        std::vector<float> expectedL = l;
+        std::vector<float> expectedR = r;
+        for (size_t n = 0; n < l.size(); ++n)
+        {
+            expectedL[n] = aloneL.process (expectedL[n]);
+            expectedR[n] = aloneR.process (expectedR[n]);
+        }
+        for (size_t start = 0; start < l.size(); start += static_cast<size_t> (runLength))
+        {
+            const int count = static_cast<int> (std::min (static_cast<size_t> (runLength), l.size() - start));
+            MorphPreFilter::processPairRun (runL, runR, l.data() + start, r.data() + start, count);
+        }
+        ASSERT_EQ (std::memcmp (l.data(), expectedL.data(), l.size() * sizeof (float)), 0) << "runs of " << runLength;
+        ASSERT_EQ (std::memcmp (r.data(), expectedR.data(), r.size() * sizeof (float)), 0) << "runs of " << runLength;
     }
 }
 

@@ -32,6 +32,11 @@ struct RunFormKernels
 {
     void (*perSample) (const float* x, int frames, test::Streams& s);
     void (*inRuns) (const float* x, int frames, const std::vector<int>& runs, test::Streams& s);
+    // Two channels raised in runs, through the curve, and brought down from each channel's own
+    // results (viaChannels) and from the same results held as pairs (viaPairs), left and right
+    // interleaved in both.
+    void (*bothDownsamplings) (const float* xl, const float* xr, int frames, const std::vector<int>& runs,
+                               std::vector<float>& viaChannels, std::vector<float>& viaPairs);
 };
 
 TORVELL_KERNEL_TABLES (RunFormKernels)

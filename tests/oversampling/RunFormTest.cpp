@@ -56,6 +56,26 @@ TEST_P (RunForm, EqualsPerSampleFormBitForBit)
     }
 }
 
+// A model stepping both channels in lanes hands its results over as pairs, which the decimators
+// take straight into their lines: the same bits as each channel's own results, for runs shorter
+// than a group of lanes up to runs the filters cut into several chunks.
+TEST_P (RunForm, PairedResultsDecimateAsEachChannelsOwn)
+{
+    constexpr int frames = 2500;
+    const std::vector<float> xl = testSignal (frames);
+    std::vector<float> xr = testSignal (frames + 7);
+    xr.erase (xr.begin(), xr.begin() + 7);
+    const RunFormKernels& kernels = kernelsFor<RunFormKernels> (GetParam());
+    const std::vector<std::vector<int>> runPatterns = { { 1 }, { 3 }, { 4 }, { 5 }, { 31 }, { 32 }, { 33 }, { 64 }, { 200 }, { 0, 7, 64, 2 } };
+    for (const std::vector<int>& runs : runPatterns)
+    {
+        std::vector<float> viaChannels (2 * frames);
+        std::vector<float> viaPairs (2 * frames);
+        kernels.bothDownsamplings (xl.data(), xr.data(), frames, runs, viaChannels, viaPairs);
+        EXPECT_TRUE (sameBits (viaPairs, viaChannels)) << "runs from " << runs[0];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Paths, RunForm, ::testing::ValuesIn (everyInstructionSet), pathNameOf);
 
 } // namespace
