@@ -128,8 +128,7 @@ void CabinetConvolver::processRun (const float* in, float* out, uint32_t n)
         const uint64_t start = blockIndex;
         const uint32_t segment = framesBeforeStep (start, trigger, n - k);
         std::memcpy (window + cabinetHeadLength + start, in + k, segment * sizeof (float));
-        for (uint32_t j = 0; j < segment; ++j)
-            out[k + j] = headOutputAt (currentSlot, start + j);
+        shortFft.kernels->headRun (headTaps[currentSlot], window + start, tailOut[currentSlot] + start, out + k, segment);
         k += segment;
         blockIndex = start + segment;
         if (blockIndex >= trigger)

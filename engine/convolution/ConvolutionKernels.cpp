@@ -2,6 +2,8 @@
 
 #include "convolution/FoldedFftPasses.h"
 
+#include <type_traits>
+
 // The loops of the partitioned convolutions: the folded transform's entries and the per-bin and
 // per-tap sums, built once per instruction set. The paths may differ in the last bits (the AVX2
 // build fuses multiply-adds); each is deterministic.
@@ -168,14 +170,28 @@ TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t count, const fl
     }
 }
 
-// Sum of a[k] b[k] over 32 taps in eight interleaved partial sums, added up in a fixed order.
-TORVELL_KERNEL_ENTRY float dot32 (const float* a, const float* b)
+// Sum of a[k] b[k] over 32 taps in eight interleaved partial sums, added up in a fixed order:
+// for V wider than a float, the dot products of the windows b, b + 1, ... side by side, lane i
+// the one of b + i, each lane's operations those of the plain float.
+template <typename V>
+TORVELL_FORCE_INLINE inline void dotLanes (const float* a, const float* b, V& y)
 {
-    float acc[8] = {};
+    V acc[8] = {};
     for (uint32_t k = 0; k < 32; k += 8)
         for (uint32_t j = 0; j < 8; ++j)
-            acc[j] += a[k + j] * b[k + j];
-    return ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
+        {
+            V window;
+            loadLanes (window, b + k + j);
+            acc[j] += window * a[k + j];
+        }
+    y = ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
+}
+
+TORVELL_KERNEL_ENTRY float dot32 (const float* a, const float* b)
+{
+    float y;
+    dotLanes (a, b, y);
+    return y;
 }
 
 // Two 32-tap dot products of the same window: y[0] with taps a0, y[1] with taps a1. (Written as
@@ -186,11 +202,40 @@ TORVELL_KERNEL_ENTRY void dot32Pair (const float* a0, const float* a1, const flo
     y[1] = dot32 (a1, b);
 }
 
+// Outputs j0, j0 + 1, ... of a head run, as many as V has lanes.
+template <typename V>
+TORVELL_FORCE_INLINE inline void headLanes (const float* taps, const float* window, const float* tail, float* y,
+                                            uint32_t j0)
+{
+    V sum, t;
+    dotLanes (taps, window + j0 + 1, sum);
+    loadLanes (t, tail + j0);
+    sum += t;
+    storeLanes (y + j0, sum);
+}
+
+// The outputs go eight at a time where a register holds eight floats, else four; the rest one by
+// one. Every width gives each output the same bits.
+using HeadRunLanes = std::conditional_t<kernelSet == InstructionSet::baseline, Float4, Float8>;
+
+TORVELL_KERNEL_ENTRY void headRun (const float* taps, const float* window, const float* tail, float* y, uint32_t count)
+{
+    constexpr uint32_t width = sizeof (HeadRunLanes) / sizeof (float);
+    uint32_t j = 0;
+    for (; j + width <= count; j += width)
+        headLanes<HeadRunLanes> (taps, window, tail, y, j);
+    if constexpr (width > 4)
+        for (; j + 4 <= count; j += 4)
+            headLanes<Float4> (taps, window, tail, y, j);
+    for (; j < count; ++j)
+        headLanes<float> (taps, window, tail, y, j);
+}
+
 } // namespace
 
 TORVELL_KERNEL_TABLE (ConvolutionKernels) = {
     foldAndTwist,        untwistSecondHalf, untwistBothHalves, forward, inverse, forwardFirstPass, forwardSubTransform,
-    inverseSubTransform, inverseLastPass,   sumOfProducts,     dot32,   dot32Pair,
+    inverseSubTransform, inverseLastPass,   sumOfProducts,     dot32,   dot32Pair,        headRun,
 };
 
 } // namespace torvell

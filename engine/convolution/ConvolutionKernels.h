@@ -34,6 +34,10 @@ struct ConvolutionKernels
     // 32-tap dot products: one, and two sharing the window b (y[0] with a0, y[1] with a1).
     float (*dot32) (const float* a, const float* b);
     void (*dot32Pair) (const float* a0, const float* a1, const float* b, float* y);
+
+    // A direct-form head over a run of outputs: y[j] = dot32 (taps, window + j + 1) + tail[j] for
+    // j < count, each output exactly as dot32 gives it.
+    void (*headRun) (const float* taps, const float* window, const float* tail, float* y, uint32_t count);
 };
 
 TORVELL_KERNEL_TABLES (ConvolutionKernels)

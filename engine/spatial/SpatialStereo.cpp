@@ -143,13 +143,13 @@ void SpatialStereo::processRun (float* left, float* right, uint32_t n)
         float* newest = history + spatialBlock + start;
         for (uint32_t j = 0; j < segment; ++j)
             newest[j] = left[k + j] + right[k + j];
+        float y[2][spatialBlock];
+        for (uint32_t c = 0; c < 2; ++c)
+            shortFft.kernels->headRun (headTaps[c], history + start, tailOut[c] + start, y[c], segment);
         for (uint32_t j = 0; j < segment; ++j)
         {
-            float y0 = 0.0f;
-            float y1 = 0.0f;
-            headOutputsAt (start + j, y0, y1);
-            left[k + j] += y0 * wet;
-            right[k + j] += y1 * wet;
+            left[k + j] += y[0][j] * wet;
+            right[k + j] += y[1][j] * wet;
         }
 
         blockIndex = start + segment;

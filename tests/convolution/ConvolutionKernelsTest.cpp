@@ -85,5 +85,24 @@ TEST (ConvolutionKernels, HeadDotProductsMatchDoublePrecisionSums)
     EXPECT_EQ (pair[0], kernels().dot32 (a0.data(), b.data())) << "the pair is the single product twice";
 }
 
+// A run of head outputs goes in lanes of eight or four and one by one for the rest: every count
+// below mixes those widths differently, and each output must be the single dot product's bits.
+TEST (ConvolutionKernels, HeadRunGivesEveryOutputTheSingleDotProductsBits)
+{
+    const auto taps = randomSignal (32, 31);
+    const auto window = randomSignal (64, 32);
+    const auto tail = randomSignal (32, 33);
+    for (const uint32_t count : { 1u, 3u, 4u, 5u, 8u, 12u, 13u, 16u, 20u, 31u, 32u })
+    {
+        const uint32_t start = 32 - count; // the run ends at the window's newest sample
+        std::vector<float> y (count + 1, -7.0f);
+        kernels().headRun (taps.data(), window.data() + start, tail.data() + start, y.data(), count);
+        for (uint32_t j = 0; j < count; ++j)
+            ASSERT_EQ (y[j], kernels().dot32 (taps.data(), window.data() + start + j + 1) + tail[start + j])
+                << count << " outputs, output " << j;
+        EXPECT_EQ (y[count], -7.0f) << "nothing is written past the run";
+    }
+}
+
 } // namespace
 } // namespace torvell
