@@ -15,8 +15,23 @@ namespace
 
 using namespace foldedfft::passes;
 
-TORVELL_KERNEL_ENTRY void foldAndTwist (uint32_t n, const float* __restrict twistCos, const float* __restrict twistSin,
-                                        const float* __restrict frame, float* __restrict re, float* __restrict im)
+// Calls f with the transform size: the sizes the convolvers use as constants, so that each gets
+// its own loops with every span, offset and width folded in, any other size as it comes.
+template <typename F>
+TORVELL_FORCE_INLINE inline void atConstantSize (uint32_t n, F f)
+{
+    switch (n)
+    {
+        case 32: return f (32u);
+        case 256: return f (256u);
+        case 1024: return f (1024u);
+        default: return f (n);
+    }
+}
+
+TORVELL_FORCE_INLINE inline void foldAndTwistAt (uint32_t n, const float* __restrict twistCos,
+                                                 const float* __restrict twistSin, const float* __restrict frame,
+                                                 float* __restrict re, float* __restrict im)
 {
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -27,17 +42,17 @@ TORVELL_KERNEL_ENTRY void foldAndTwist (uint32_t n, const float* __restrict twis
     }
 }
 
-TORVELL_KERNEL_ENTRY void untwistSecondHalf (uint32_t n, const float* __restrict twistCos,
-                                             const float* __restrict twistSin, const float* __restrict re,
-                                             const float* __restrict im, float* __restrict out)
+TORVELL_FORCE_INLINE inline void untwistSecondHalfAt (uint32_t n, const float* __restrict twistCos,
+                                                      const float* __restrict twistSin, const float* __restrict re,
+                                                      const float* __restrict im, float* __restrict out)
 {
     for (uint32_t i = 0; i < n; ++i)
         out[i] = twistCos[i] * im[i] - twistSin[i] * re[i];
 }
 
-TORVELL_KERNEL_ENTRY void untwistBothHalves (uint32_t n, const float* __restrict twistCos,
-                                             const float* __restrict twistSin, const float* __restrict re,
-                                             const float* __restrict im, float* __restrict out)
+TORVELL_FORCE_INLINE inline void untwistBothHalvesAt (uint32_t n, const float* __restrict twistCos,
+                                                      const float* __restrict twistSin, const float* __restrict re,
+                                                      const float* __restrict im, float* __restrict out)
 {
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -46,7 +61,8 @@ TORVELL_KERNEL_ENTRY void untwistBothHalves (uint32_t n, const float* __restrict
     }
 }
 
-TORVELL_KERNEL_ENTRY void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+TORVELL_FORCE_INLINE inline void forwardFirstPassAt (uint32_t n, const float* twRe, const float* twIm, float* re,
+                                                     float* im)
 {
     const uint32_t radix = firstRadix (n);
     if (radix == 2)
@@ -55,7 +71,8 @@ TORVELL_KERNEL_ENTRY void forwardFirstPass (uint32_t n, const float* twRe, const
         forwardRadix4 (re, im, 0, n, n, twRe, twIm);
 }
 
-TORVELL_KERNEL_ENTRY void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q)
+TORVELL_FORCE_INLINE inline void forwardSubTransformAt (uint32_t n, const float* twRe, const float* twIm, float* re,
+                                                        float* im, uint32_t q)
 {
     const uint32_t radix = firstRadix (n);
     const uint32_t length = n / radix;
@@ -76,7 +93,8 @@ TORVELL_KERNEL_ENTRY void forwardSubTransform (uint32_t n, const float* twRe, co
     }
 }
 
-TORVELL_KERNEL_ENTRY void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q)
+TORVELL_FORCE_INLINE inline void inverseSubTransformAt (uint32_t n, const float* twRe, const float* twIm, float* re,
+                                                        float* im, uint32_t q)
 {
     const uint32_t radix = firstRadix (n);
     const uint32_t length = n / radix;
@@ -96,7 +114,8 @@ TORVELL_KERNEL_ENTRY void inverseSubTransform (uint32_t n, const float* twRe, co
     }
 }
 
-TORVELL_KERNEL_ENTRY void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+TORVELL_FORCE_INLINE inline void inverseLastPassAt (uint32_t n, const float* twRe, const float* twIm, float* re,
+                                                    float* im)
 {
     const uint32_t radix = firstRadix (n);
     if (radix == 2)
@@ -105,18 +124,62 @@ TORVELL_KERNEL_ENTRY void inverseLastPass (uint32_t n, const float* twRe, const 
         inverseRadix4 (re, im, 0, n, n, twRe, twIm);
 }
 
+TORVELL_KERNEL_ENTRY void foldAndTwist (uint32_t n, const float* twistCos, const float* twistSin, const float* frame,
+                                        float* re, float* im)
+{
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { foldAndTwistAt (size, twistCos, twistSin, frame, re, im); });
+}
+
+TORVELL_KERNEL_ENTRY void untwistSecondHalf (uint32_t n, const float* twistCos, const float* twistSin, const float* re,
+                                             const float* im, float* out)
+{
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { untwistSecondHalfAt (size, twistCos, twistSin, re, im, out); });
+}
+
+TORVELL_KERNEL_ENTRY void untwistBothHalves (uint32_t n, const float* twistCos, const float* twistSin, const float* re,
+                                             const float* im, float* out)
+{
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { untwistBothHalvesAt (size, twistCos, twistSin, re, im, out); });
+}
+
+TORVELL_KERNEL_ENTRY void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+{
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { forwardFirstPassAt (size, twRe, twIm, re, im); });
+}
+
+TORVELL_KERNEL_ENTRY void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im,
+                                               uint32_t q)
+{
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { forwardSubTransformAt (size, twRe, twIm, re, im, q); });
+}
+
+TORVELL_KERNEL_ENTRY void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im,
+                                               uint32_t q)
+{
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { inverseSubTransformAt (size, twRe, twIm, re, im, q); });
+}
+
+TORVELL_KERNEL_ENTRY void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+{
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { inverseLastPassAt (size, twRe, twIm, re, im); });
+}
+
 TORVELL_KERNEL_ENTRY void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    forwardFirstPass (n, twRe, twIm, re, im);
-    for (uint32_t q = 0; q < subTransformCount (n); ++q)
-        forwardSubTransform (n, twRe, twIm, re, im, q);
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
+        forwardFirstPassAt (size, twRe, twIm, re, im);
+        for (uint32_t q = 0; q < subTransformCount (size); ++q)
+            forwardSubTransformAt (size, twRe, twIm, re, im, q);
+    });
 }
 
 TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    for (uint32_t q = 0; q < subTransformCount (n); ++q)
-        inverseSubTransform (n, twRe, twIm, re, im, q);
-    inverseLastPass (n, twRe, twIm, re, im);
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
+        for (uint32_t q = 0; q < subTransformCount (size); ++q)
+            inverseSubTransformAt (size, twRe, twIm, re, im, q);
+        inverseLastPassAt (size, twRe, twIm, re, im);
+    });
 }
 
 // acc = (acc if accumulate, else 0) + sum over p < count of x[p] * h[p], bin by bin. Each spectrum
