@@ -182,54 +182,73 @@ TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* t
     });
 }
 
+// The products' bins go in chunks of four registers' worth, whose sums stay in registers over all
+// the partitions: eight floats to a register where the kernel is built for them, else four.
+using ProductLanes = std::conditional_t<kernelSet == InstructionSet::baseline, Float4, Float8>;
+
+// One register's worth of bins from k of one partition's product, added to the sums r and i.
+template <typename V>
+TORVELL_FORCE_INLINE inline void addProduct (V& r, V& i, const float* x, const float* h, uint32_t bins, uint32_t k)
+{
+    V a, b, c, d;
+    loadComplex (a, b, x + k, x + bins + k);
+    loadComplex (c, d, h + k, h + bins + k);
+    r += a * c - b * d;
+    i += a * d + b * c;
+}
+
+template <typename V>
+TORVELL_FORCE_INLINE inline void startSums (V& r, V& i, const float* accRe, const float* accIm, bool accumulate)
+{
+    r = V {};
+    i = V {};
+    if (accumulate)
+        loadComplex (r, i, accRe, accIm);
+}
+
+// Bins k0 .. k0 + 4 w - 1 of the sum of products, w the lanes of V, each bin's products added in
+// partition order.
+template <typename V>
+TORVELL_FORCE_INLINE inline void sumOfProductsChunk (uint32_t bins, uint32_t count, const float* const* x,
+                                                     const float* const* h, float* __restrict accRe,
+                                                     float* __restrict accIm, bool accumulate, uint32_t k0)
+{
+    constexpr uint32_t w = sizeof (V) / sizeof (float);
+    V r0, i0, r1, i1, r2, i2, r3, i3;
+    startSums (r0, i0, accRe + k0, accIm + k0, accumulate);
+    startSums (r1, i1, accRe + k0 + w, accIm + k0 + w, accumulate);
+    startSums (r2, i2, accRe + k0 + 2 * w, accIm + k0 + 2 * w, accumulate);
+    startSums (r3, i3, accRe + k0 + 3 * w, accIm + k0 + 3 * w, accumulate);
+    for (uint32_t p = 0; p < count; ++p)
+    {
+        addProduct (r0, i0, x[p], h[p], bins, k0);
+        addProduct (r1, i1, x[p], h[p], bins, k0 + w);
+        addProduct (r2, i2, x[p], h[p], bins, k0 + 2 * w);
+        addProduct (r3, i3, x[p], h[p], bins, k0 + 3 * w);
+    }
+    storeComplex (accRe + k0, accIm + k0, r0, i0);
+    storeComplex (accRe + k0 + w, accIm + k0 + w, r1, i1);
+    storeComplex (accRe + k0 + 2 * w, accIm + k0 + 2 * w, r2, i2);
+    storeComplex (accRe + k0 + 3 * w, accIm + k0 + 3 * w, r3, i3);
+}
+
 // acc = (acc if accumulate, else 0) + sum over p < count of x[p] * h[p], bin by bin. Each spectrum
-// is `bins` real parts followed by `bins` imaginary parts. The bins go in chunks whose sums stay in
-// registers over all the partitions; each bin adds its products in partition order.
+// is `bins` real parts followed by `bins` imaginary parts.
 TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t count, const float* const* x, const float* const* h,
                                          float* __restrict accRe, float* __restrict accIm, bool accumulate)
 {
-    constexpr uint32_t chunk = 16;
-    uint32_t k0 = 0;
-    for (; k0 + chunk <= bins; k0 += chunk)
+    constexpr uint32_t chunk = 4 * (sizeof (ProductLanes) / sizeof (float));
+    uint32_t k = 0;
+    for (; k + chunk <= bins; k += chunk)
+        sumOfProductsChunk<ProductLanes> (bins, count, x, h, accRe, accIm, accumulate, k);
+    for (; k < bins; ++k)
     {
-        float re[chunk] = {};
-        float im[chunk] = {};
-        if (accumulate)
-            for (uint32_t k = 0; k < chunk; ++k)
-            {
-                re[k] = accRe[k0 + k];
-                im[k] = accIm[k0 + k];
-            }
+        float r, i;
+        startSums (r, i, accRe + k, accIm + k, accumulate);
         for (uint32_t p = 0; p < count; ++p)
-        {
-            const float* xr = x[p] + k0;
-            const float* xi = x[p] + bins + k0;
-            const float* hr = h[p] + k0;
-            const float* hi = h[p] + bins + k0;
-            for (uint32_t k = 0; k < chunk; ++k)
-            {
-                re[k] += xr[k] * hr[k] - xi[k] * hi[k];
-                im[k] += xr[k] * hi[k] + xi[k] * hr[k];
-            }
-        }
-        for (uint32_t k = 0; k < chunk; ++k)
-        {
-            accRe[k0 + k] = re[k];
-            accIm[k0 + k] = im[k];
-        }
-    }
-    for (uint32_t k = k0; k < bins; ++k)
-    {
-        float re = accumulate ? accRe[k] : 0.0f;
-        float im = accumulate ? accIm[k] : 0.0f;
-        for (uint32_t p = 0; p < count; ++p)
-        {
-            const float xr = x[p][k], xi = x[p][bins + k], hr = h[p][k], hi = h[p][bins + k];
-            re += xr * hr - xi * hi;
-            im += xr * hi + xi * hr;
-        }
-        accRe[k] = re;
-        accIm[k] = im;
+            addProduct (r, i, x[p], h[p], bins, k);
+        accRe[k] = r;
+        accIm[k] = i;
     }
 }
 
