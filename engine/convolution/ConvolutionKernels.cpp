@@ -15,6 +15,10 @@ namespace
 
 using namespace foldedfft::passes;
 
+// The widest lanes the loops use: eight floats where the kernel is built for registers that hold
+// them, else four.
+using WideLanes = std::conditional_t<kernelSet == InstructionSet::baseline, Float4, Float8>;
+
 // Calls f with the transform size: the sizes the convolvers use as constants, so that each gets
 // its own loops with every span, offset and width folded in, any other size as it comes.
 template <typename F>
@@ -81,9 +85,9 @@ TORVELL_FORCE_INLINE inline void forwardSubTransformAt (uint32_t n, const float*
     // The sizes the convolvers use, with constant spans.
     switch (n)
     {
-        case 32: return forwardStagesFrom<32, 16> (twRe, twIm, re, im, q * length);
-        case 256: return forwardStagesFrom<256, 64> (twRe, twIm, re, im, q * length);
-        case 1024: return forwardStagesFrom<1024, 256> (twRe, twIm, re, im, q * length);
+        case 32: return forwardStagesFrom<32, 16, WideLanes> (twRe, twIm, re, im, q * length, length);
+        case 256: return forwardStagesFrom<256, 64, WideLanes> (twRe, twIm, re, im, q * length, length);
+        case 1024: return forwardStagesFrom<1024, 256, WideLanes> (twRe, twIm, re, im, q * length, length);
         default: break;
     }
     for (uint32_t span = length; span >= 4; span /= 4)
@@ -102,9 +106,9 @@ TORVELL_FORCE_INLINE inline void inverseSubTransformAt (uint32_t n, const float*
         return;
     switch (n)
     {
-        case 32: return inverseStagesFrom<32, 4> (twRe, twIm, re, im, q * length);
-        case 256: return inverseStagesFrom<256, 4> (twRe, twIm, re, im, q * length);
-        case 1024: return inverseStagesFrom<1024, 4> (twRe, twIm, re, im, q * length);
+        case 32: return inverseStagesFrom<32, 4, WideLanes> (twRe, twIm, re, im, q * length, length);
+        case 256: return inverseStagesFrom<256, 4, WideLanes> (twRe, twIm, re, im, q * length, length);
+        case 1024: return inverseStagesFrom<1024, 4, WideLanes> (twRe, twIm, re, im, q * length, length);
         default: break;
     }
     for (uint32_t span = 4; span <= length; span *= 4)
@@ -112,6 +116,36 @@ TORVELL_FORCE_INLINE inline void inverseSubTransformAt (uint32_t n, const float*
         const uint32_t offset = twiddleOffset (n, span);
         inverseRadix4 (re, im, q * length, length, span, twRe + offset, twIm + offset);
     }
+}
+
+// Every sub-transform: at the convolvers' sizes stage by stage over the whole transform (the same
+// bits as one sub-transform after the other, with longer loops), else one after the other.
+TORVELL_FORCE_INLINE inline void forwardSubTransformsAt (uint32_t n, const float* twRe, const float* twIm, float* re,
+                                                         float* im)
+{
+    switch (n)
+    {
+        case 32: return forwardStagesFrom<32, 16, WideLanes> (twRe, twIm, re, im, 0, 32);
+        case 256: return forwardStagesFrom<256, 64, WideLanes> (twRe, twIm, re, im, 0, 256);
+        case 1024: return forwardStagesFrom<1024, 256, WideLanes> (twRe, twIm, re, im, 0, 1024);
+        default: break;
+    }
+    for (uint32_t q = 0; q < subTransformCount (n); ++q)
+        forwardSubTransformAt (n, twRe, twIm, re, im, q);
+}
+
+TORVELL_FORCE_INLINE inline void inverseSubTransformsAt (uint32_t n, const float* twRe, const float* twIm, float* re,
+                                                         float* im)
+{
+    switch (n)
+    {
+        case 32: return inverseStagesFrom<32, 4, WideLanes> (twRe, twIm, re, im, 0, 32);
+        case 256: return inverseStagesFrom<256, 4, WideLanes> (twRe, twIm, re, im, 0, 256);
+        case 1024: return inverseStagesFrom<1024, 4, WideLanes> (twRe, twIm, re, im, 0, 1024);
+        default: break;
+    }
+    for (uint32_t q = 0; q < subTransformCount (n); ++q)
+        inverseSubTransformAt (n, twRe, twIm, re, im, q);
 }
 
 TORVELL_FORCE_INLINE inline void inverseLastPassAt (uint32_t n, const float* twRe, const float* twIm, float* re,
@@ -168,23 +202,20 @@ TORVELL_KERNEL_ENTRY void forward (uint32_t n, const float* twRe, const float* t
 {
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
         forwardFirstPassAt (size, twRe, twIm, re, im);
-        for (uint32_t q = 0; q < subTransformCount (size); ++q)
-            forwardSubTransformAt (size, twRe, twIm, re, im, q);
+        forwardSubTransformsAt (size, twRe, twIm, re, im);
     });
 }
 
 TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
-        for (uint32_t q = 0; q < subTransformCount (size); ++q)
-            inverseSubTransformAt (size, twRe, twIm, re, im, q);
+        inverseSubTransformsAt (size, twRe, twIm, re, im);
         inverseLastPassAt (size, twRe, twIm, re, im);
     });
 }
 
 // The products' bins go in chunks of four registers' worth, whose sums stay in registers over all
-// the partitions: eight floats to a register where the kernel is built for them, else four.
-using ProductLanes = std::conditional_t<kernelSet == InstructionSet::baseline, Float4, Float8>;
+// the partitions.
 
 // One register's worth of bins from k of one partition's product, added to the sums r and i.
 template <typename V>
@@ -237,10 +268,10 @@ TORVELL_FORCE_INLINE inline void sumOfProductsChunk (uint32_t bins, uint32_t cou
 TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t count, const float* const* x, const float* const* h,
                                          float* __restrict accRe, float* __restrict accIm, bool accumulate)
 {
-    constexpr uint32_t chunk = 4 * (sizeof (ProductLanes) / sizeof (float));
+    constexpr uint32_t chunk = 4 * (sizeof (WideLanes) / sizeof (float));
     uint32_t k = 0;
     for (; k + chunk <= bins; k += chunk)
-        sumOfProductsChunk<ProductLanes> (bins, count, x, h, accRe, accIm, accumulate, k);
+        sumOfProductsChunk<WideLanes> (bins, count, x, h, accRe, accIm, accumulate, k);
     for (; k < bins; ++k)
     {
         float r, i;
@@ -296,16 +327,15 @@ TORVELL_FORCE_INLINE inline void headLanes (const float* taps, const float* wind
     storeLanes (y + j0, sum);
 }
 
-// The outputs go eight at a time where a register holds eight floats, else four; the rest one by
-// one. Every width gives each output the same bits.
-using HeadRunLanes = std::conditional_t<kernelSet == InstructionSet::baseline, Float4, Float8>;
+// The outputs go a register's worth at a time, then four, the rest one by one. Every width gives
+// each output the same bits.
 
 TORVELL_KERNEL_ENTRY void headRun (const float* taps, const float* window, const float* tail, float* y, uint32_t count)
 {
-    constexpr uint32_t width = sizeof (HeadRunLanes) / sizeof (float);
+    constexpr uint32_t width = sizeof (WideLanes) / sizeof (float);
     uint32_t j = 0;
     for (; j + width <= count; j += width)
-        headLanes<HeadRunLanes> (taps, window, tail, y, j);
+        headLanes<WideLanes> (taps, window, tail, y, j);
     if constexpr (width > 4)
         for (; j + 4 <= count; j += 4)
             headLanes<Float4> (taps, window, tail, y, j);
