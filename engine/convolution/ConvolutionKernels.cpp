@@ -65,97 +65,61 @@ TORVELL_FORCE_INLINE inline void untwistBothHalvesAt (uint32_t n, const float* _
     }
 }
 
-TORVELL_FORCE_INLINE inline void forwardFirstPassAt (uint32_t n, const float* twRe, const float* twIm, float* re,
-                                                     float* im)
+// The first pass of the forward transform, or the last of the inverse: radix 2 or 4 over all n.
+template <bool Forward>
+TORVELL_FORCE_INLINE inline void outerPassAt (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
     const uint32_t radix = firstRadix (n);
     if (radix == 2)
-        forwardRadix2 (re, im, 0, n, n, twRe, twIm);
+        Forward ? forwardRadix2 (re, im, 0, n, n, twRe, twIm) : inverseRadix2 (re, im, 0, n, n, twRe, twIm);
     else if (radix == 4)
-        forwardRadix4 (re, im, 0, n, n, twRe, twIm);
+        Forward ? forwardRadix4 (re, im, 0, n, n, twRe, twIm) : inverseRadix4 (re, im, 0, n, n, twRe, twIm);
 }
 
-TORVELL_FORCE_INLINE inline void forwardSubTransformAt (uint32_t n, const float* twRe, const float* twIm, float* re,
-                                                        float* im, uint32_t q)
+// The radix-4 stages of a sub-transform of size N's transform over [base, base + length): one
+// sub-transform, or all of them at once (the same bits as one after the other, in longer loops).
+template <bool Forward, uint32_t N>
+TORVELL_FORCE_INLINE inline void innerStagesOf (const float* twRe, const float* twIm, float* re, float* im,
+                                                uint32_t base, uint32_t length)
 {
-    const uint32_t radix = firstRadix (n);
-    const uint32_t length = n / radix;
-    if (q >= radix)
-        return;
+    if constexpr (Forward)
+        forwardStagesFrom<N, N / firstRadix (N), WideLanes> (twRe, twIm, re, im, base, length);
+    else
+        inverseStagesFrom<N, 4, WideLanes> (twRe, twIm, re, im, base, length);
+}
+
+template <bool Forward>
+TORVELL_FORCE_INLINE inline void innerStagesAt (uint32_t n, const float* twRe, const float* twIm, float* re, float* im,
+                                                uint32_t base, uint32_t length)
+{
     // The sizes the convolvers use, with constant spans.
     switch (n)
     {
-        case 32: return forwardStagesFrom<32, 16, WideLanes> (twRe, twIm, re, im, q * length, length);
-        case 256: return forwardStagesFrom<256, 64, WideLanes> (twRe, twIm, re, im, q * length, length);
-        case 1024: return forwardStagesFrom<1024, 256, WideLanes> (twRe, twIm, re, im, q * length, length);
+        case 32: return innerStagesOf<Forward, 32> (twRe, twIm, re, im, base, length);
+        case 256: return innerStagesOf<Forward, 256> (twRe, twIm, re, im, base, length);
+        case 1024: return innerStagesOf<Forward, 1024> (twRe, twIm, re, im, base, length);
         default: break;
     }
-    for (uint32_t span = length; span >= 4; span /= 4)
+    const uint32_t subLength = n / firstRadix (n);
+    for (uint32_t k = 4; k <= subLength; k *= 4)
     {
+        const uint32_t span = Forward ? subLength * 4 / k : k; // forward from the longest span down
         const uint32_t offset = twiddleOffset (n, span);
-        forwardRadix4 (re, im, q * length, length, span, twRe + offset, twIm + offset);
+        if (Forward)
+            forwardRadix4 (re, im, base, length, span, twRe + offset, twIm + offset);
+        else
+            inverseRadix4 (re, im, base, length, span, twRe + offset, twIm + offset);
     }
 }
 
-TORVELL_FORCE_INLINE inline void inverseSubTransformAt (uint32_t n, const float* twRe, const float* twIm, float* re,
-                                                        float* im, uint32_t q)
+template <bool Forward>
+TORVELL_FORCE_INLINE inline void subTransformAt (uint32_t n, const float* twRe, const float* twIm, float* re, float* im,
+                                                 uint32_t q)
 {
     const uint32_t radix = firstRadix (n);
     const uint32_t length = n / radix;
-    if (q >= radix)
-        return;
-    switch (n)
-    {
-        case 32: return inverseStagesFrom<32, 4, WideLanes> (twRe, twIm, re, im, q * length, length);
-        case 256: return inverseStagesFrom<256, 4, WideLanes> (twRe, twIm, re, im, q * length, length);
-        case 1024: return inverseStagesFrom<1024, 4, WideLanes> (twRe, twIm, re, im, q * length, length);
-        default: break;
-    }
-    for (uint32_t span = 4; span <= length; span *= 4)
-    {
-        const uint32_t offset = twiddleOffset (n, span);
-        inverseRadix4 (re, im, q * length, length, span, twRe + offset, twIm + offset);
-    }
-}
-
-// Every sub-transform: at the convolvers' sizes stage by stage over the whole transform (the same
-// bits as one sub-transform after the other, with longer loops), else one after the other.
-TORVELL_FORCE_INLINE inline void forwardSubTransformsAt (uint32_t n, const float* twRe, const float* twIm, float* re,
-                                                         float* im)
-{
-    switch (n)
-    {
-        case 32: return forwardStagesFrom<32, 16, WideLanes> (twRe, twIm, re, im, 0, 32);
-        case 256: return forwardStagesFrom<256, 64, WideLanes> (twRe, twIm, re, im, 0, 256);
-        case 1024: return forwardStagesFrom<1024, 256, WideLanes> (twRe, twIm, re, im, 0, 1024);
-        default: break;
-    }
-    for (uint32_t q = 0; q < subTransformCount (n); ++q)
-        forwardSubTransformAt (n, twRe, twIm, re, im, q);
-}
-
-TORVELL_FORCE_INLINE inline void inverseSubTransformsAt (uint32_t n, const float* twRe, const float* twIm, float* re,
-                                                         float* im)
-{
-    switch (n)
-    {
-        case 32: return inverseStagesFrom<32, 4, WideLanes> (twRe, twIm, re, im, 0, 32);
-        case 256: return inverseStagesFrom<256, 4, WideLanes> (twRe, twIm, re, im, 0, 256);
-        case 1024: return inverseStagesFrom<1024, 4, WideLanes> (twRe, twIm, re, im, 0, 1024);
-        default: break;
-    }
-    for (uint32_t q = 0; q < subTransformCount (n); ++q)
-        inverseSubTransformAt (n, twRe, twIm, re, im, q);
-}
-
-TORVELL_FORCE_INLINE inline void inverseLastPassAt (uint32_t n, const float* twRe, const float* twIm, float* re,
-                                                    float* im)
-{
-    const uint32_t radix = firstRadix (n);
-    if (radix == 2)
-        inverseRadix2 (re, im, 0, n, n, twRe, twIm);
-    else if (radix == 4)
-        inverseRadix4 (re, im, 0, n, n, twRe, twIm);
+    if (q < radix)
+        innerStagesAt<Forward> (n, twRe, twIm, re, im, q * length, length);
 }
 
 TORVELL_KERNEL_ENTRY void foldAndTwist (uint32_t n, const float* twistCos, const float* twistSin, const float* frame,
@@ -178,39 +142,39 @@ TORVELL_KERNEL_ENTRY void untwistBothHalves (uint32_t n, const float* twistCos, 
 
 TORVELL_KERNEL_ENTRY void forwardFirstPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { forwardFirstPassAt (size, twRe, twIm, re, im); });
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { outerPassAt<true> (size, twRe, twIm, re, im); });
 }
 
 TORVELL_KERNEL_ENTRY void forwardSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im,
                                                uint32_t q)
 {
-    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { forwardSubTransformAt (size, twRe, twIm, re, im, q); });
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { subTransformAt<true> (size, twRe, twIm, re, im, q); });
 }
 
 TORVELL_KERNEL_ENTRY void inverseSubTransform (uint32_t n, const float* twRe, const float* twIm, float* re, float* im,
                                                uint32_t q)
 {
-    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { inverseSubTransformAt (size, twRe, twIm, re, im, q); });
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { subTransformAt<false> (size, twRe, twIm, re, im, q); });
 }
 
 TORVELL_KERNEL_ENTRY void inverseLastPass (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { inverseLastPassAt (size, twRe, twIm, re, im); });
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { outerPassAt<false> (size, twRe, twIm, re, im); });
 }
 
 TORVELL_KERNEL_ENTRY void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
-        forwardFirstPassAt (size, twRe, twIm, re, im);
-        forwardSubTransformsAt (size, twRe, twIm, re, im);
+        outerPassAt<true> (size, twRe, twIm, re, im);
+        innerStagesAt<true> (size, twRe, twIm, re, im, 0, size);
     });
 }
 
 TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
-        inverseSubTransformsAt (size, twRe, twIm, re, im);
-        inverseLastPassAt (size, twRe, twIm, re, im);
+        innerStagesAt<false> (size, twRe, twIm, re, im, 0, size);
+        outerPassAt<false> (size, twRe, twIm, re, im);
     });
 }
 
