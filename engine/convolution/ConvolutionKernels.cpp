@@ -201,50 +201,56 @@ TORVELL_FORCE_INLINE inline void startSums (V& r, V& i, const float* accRe, cons
         loadComplex (r, i, accRe, accIm);
 }
 
-// Bins k0 .. k0 + 4 w - 1 of the sum of products, w the lanes of V, each bin's products added in
-// partition order.
-template <typename V>
+// Bins k0 .. k0 + G w - 1 of the sum of products, w the lanes of V and G one or four registers,
+// each bin's products added in partition order.
+template <typename V, uint32_t G>
 TORVELL_FORCE_INLINE inline void sumOfProductsChunk (uint32_t bins, uint32_t count, const float* const* x,
                                                      const float* const* h, float* __restrict accRe,
                                                      float* __restrict accIm, bool accumulate, uint32_t k0)
 {
+    static_assert (G == 1 || G == 4, "one register or four");
     constexpr uint32_t w = sizeof (V) / sizeof (float);
     V r0, i0, r1, i1, r2, i2, r3, i3;
     startSums (r0, i0, accRe + k0, accIm + k0, accumulate);
-    startSums (r1, i1, accRe + k0 + w, accIm + k0 + w, accumulate);
-    startSums (r2, i2, accRe + k0 + 2 * w, accIm + k0 + 2 * w, accumulate);
-    startSums (r3, i3, accRe + k0 + 3 * w, accIm + k0 + 3 * w, accumulate);
+    if constexpr (G == 4)
+    {
+        startSums (r1, i1, accRe + k0 + w, accIm + k0 + w, accumulate);
+        startSums (r2, i2, accRe + k0 + 2 * w, accIm + k0 + 2 * w, accumulate);
+        startSums (r3, i3, accRe + k0 + 3 * w, accIm + k0 + 3 * w, accumulate);
+    }
     for (uint32_t p = 0; p < count; ++p)
     {
         addProduct (r0, i0, x[p], h[p], bins, k0);
-        addProduct (r1, i1, x[p], h[p], bins, k0 + w);
-        addProduct (r2, i2, x[p], h[p], bins, k0 + 2 * w);
-        addProduct (r3, i3, x[p], h[p], bins, k0 + 3 * w);
+        if constexpr (G == 4)
+        {
+            addProduct (r1, i1, x[p], h[p], bins, k0 + w);
+            addProduct (r2, i2, x[p], h[p], bins, k0 + 2 * w);
+            addProduct (r3, i3, x[p], h[p], bins, k0 + 3 * w);
+        }
     }
     storeComplex (accRe + k0, accIm + k0, r0, i0);
-    storeComplex (accRe + k0 + w, accIm + k0 + w, r1, i1);
-    storeComplex (accRe + k0 + 2 * w, accIm + k0 + 2 * w, r2, i2);
-    storeComplex (accRe + k0 + 3 * w, accIm + k0 + 3 * w, r3, i3);
+    if constexpr (G == 4)
+    {
+        storeComplex (accRe + k0 + w, accIm + k0 + w, r1, i1);
+        storeComplex (accRe + k0 + 2 * w, accIm + k0 + 2 * w, r2, i2);
+        storeComplex (accRe + k0 + 3 * w, accIm + k0 + 3 * w, r3, i3);
+    }
 }
 
-// acc = (acc if accumulate, else 0) + sum over p < count of x[p] * h[p], bin by bin. Each spectrum
-// is `bins` real parts followed by `bins` imaginary parts.
-TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t count, const float* const* x, const float* const* h,
-                                         float* __restrict accRe, float* __restrict accIm, bool accumulate)
+// acc = (acc if accumulate, else 0) + sum over p < count of x[p] * h[p], bin by bin over
+// [first, last). Each spectrum is `bins` real parts followed by `bins` imaginary parts.
+TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t first, uint32_t last, uint32_t count,
+                                         const float* const* x, const float* const* h, float* __restrict accRe,
+                                         float* __restrict accIm, bool accumulate)
 {
-    constexpr uint32_t chunk = 4 * (sizeof (WideLanes) / sizeof (float));
-    uint32_t k = 0;
-    for (; k + chunk <= bins; k += chunk)
-        sumOfProductsChunk<WideLanes> (bins, count, x, h, accRe, accIm, accumulate, k);
-    for (; k < bins; ++k)
-    {
-        float r, i;
-        startSums (r, i, accRe + k, accIm + k, accumulate);
-        for (uint32_t p = 0; p < count; ++p)
-            addProduct (r, i, x[p], h[p], bins, k);
-        accRe[k] = r;
-        accIm[k] = i;
-    }
+    constexpr uint32_t w = sizeof (WideLanes) / sizeof (float);
+    uint32_t k = first;
+    for (; k + 4 * w <= last; k += 4 * w)
+        sumOfProductsChunk<WideLanes, 4> (bins, count, x, h, accRe, accIm, accumulate, k);
+    for (; k + w <= last; k += w)
+        sumOfProductsChunk<WideLanes, 1> (bins, count, x, h, accRe, accIm, accumulate, k);
+    for (; k < last; ++k)
+        sumOfProductsChunk<float, 1> (bins, count, x, h, accRe, accIm, accumulate, k);
 }
 
 // Sum of a[k] b[k] over 32 taps in eight interleaved partial sums, added up in a fixed order:

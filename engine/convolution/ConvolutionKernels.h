@@ -26,10 +26,10 @@ struct ConvolutionKernels
     void (*inverseSubTransform) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q);
     void (*inverseLastPass) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
 
-    // acc = (acc if accumulate, else 0) + sum over p < count of x[p] * h[p], bin by bin; each
-    // spectrum is `bins` real parts followed by `bins` imaginary parts.
-    void (*sumOfProducts) (uint32_t bins, uint32_t count, const float* const* x, const float* const* h, float* accRe,
-                           float* accIm, bool accumulate);
+    // acc = (acc if accumulate, else 0) + sum over p < count of x[p] * h[p], bin by bin, for the
+    // bins first .. last - 1; each spectrum is `bins` real parts followed by `bins` imaginary parts.
+    void (*sumOfProducts) (uint32_t bins, uint32_t first, uint32_t last, uint32_t count, const float* const* x,
+                           const float* const* h, float* accRe, float* accIm, bool accumulate);
 
     // 32-tap dot products: one, and two sharing the window b (y[0] with a0, y[1] with a1).
     float (*dot32) (const float* a, const float* b);

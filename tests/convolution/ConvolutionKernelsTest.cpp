@@ -17,19 +17,24 @@ using test::randomSignal;
 
 const ConvolutionKernels& kernels() { return kernelsFor<ConvolutionKernels> (chosenInstructionSet()); }
 
-// Bin counts off the chunk size reach the kernel's remainder loop; the convolvers' own sizes
-// (32 with 11 partitions, 256 split 3 + 4) take the chunked one.
+// Bin counts off the chunk size reach the kernel's remainder loops; the convolvers' own sizes
+// (32 with 11 partitions, 256 split 3 + 4, a sixth of 256 and a quarter of 1024) take the chunked
+// ones. Bins outside [first, last) must stay as they were.
 struct ProductsCase
 {
     uint32_t bins;
     uint32_t count;
     bool accumulate;
+    uint32_t first = 0;
+    uint32_t last = bins;
 };
 
 TEST (ConvolutionKernels, SumOfProductsMatchesDoublePrecisionComplexSums)
 {
     const ProductsCase cases[] = {
-        { 32, 11, false }, { 256, 3, false }, { 256, 4, true }, { 1024, 1, true }, { 24, 5, true }, { 8, 2, false },
+        { 32, 11, false },        { 256, 3, false },         { 256, 4, true },         { 1024, 1, true },
+        { 24, 5, true },          { 8, 2, false },           { 256, 6, false, 80, 128 }, { 1024, 4, false, 256, 512 },
+        { 64, 3, true, 4, 61 },
     };
     for (const ProductsCase& c : cases)
     {
@@ -44,10 +49,17 @@ TEST (ConvolutionKernels, SumOfProductsMatchesDoublePrecisionComplexSums)
         }
         std::vector<float> re (start.begin(), start.begin() + c.bins);
         std::vector<float> im (start.begin() + c.bins, start.end());
-        kernels().sumOfProducts (c.bins, c.count, x.data(), h.data(), re.data(), im.data(), c.accumulate);
+        kernels().sumOfProducts (c.bins, c.first, c.last, c.count, x.data(), h.data(), re.data(), im.data(),
+                                 c.accumulate);
 
         for (uint32_t k = 0; k < c.bins; ++k)
         {
+            if (k < c.first || k >= c.last)
+            {
+                ASSERT_EQ (re[k], start[k]) << c.bins << " bins, bin " << k << " outside the range";
+                ASSERT_EQ (im[k], start[c.bins + k]) << c.bins << " bins, bin " << k << " outside the range";
+                continue;
+            }
             std::complex<double> want = c.accumulate ? std::complex<double> (start[k], start[c.bins + k]) : 0.0;
             double scale = std::abs (want);
             for (uint32_t p = 0; p < c.count; ++p)
