@@ -178,8 +178,7 @@ TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* t
     });
 }
 
-// The products' bins go in chunks of four registers' worth, whose sums stay in registers over all
-// the partitions.
+// The products' bins go in chunks whose sums stay in registers over all the partitions.
 
 // One register's worth of bins from k of one partition's product, added to the sums r and i.
 template <typename V>
@@ -201,37 +200,40 @@ TORVELL_FORCE_INLINE inline void startSums (V& r, V& i, const float* accRe, cons
         loadComplex (r, i, accRe, accIm);
 }
 
-// Bins k0 .. k0 + G w - 1 of the sum of products, w the lanes of V and G one or four registers,
-// each bin's products added in partition order.
+// Bins k0 .. k0 + G w - 1 of the sum of products, w the lanes of V and G one, two or four
+// registers, each bin's products added in partition order.
 template <typename V, uint32_t G>
 TORVELL_FORCE_INLINE inline void sumOfProductsChunk (uint32_t bins, uint32_t count, const float* const* x,
                                                      const float* const* h, float* __restrict accRe,
                                                      float* __restrict accIm, bool accumulate, uint32_t k0)
 {
-    static_assert (G == 1 || G == 4, "one register or four");
+    static_assert (G == 1 || G == 2 || G == 4, "one register, two or four");
     constexpr uint32_t w = sizeof (V) / sizeof (float);
     V r0, i0, r1, i1, r2, i2, r3, i3;
     startSums (r0, i0, accRe + k0, accIm + k0, accumulate);
+    if constexpr (G >= 2)
+        startSums (r1, i1, accRe + k0 + w, accIm + k0 + w, accumulate);
     if constexpr (G == 4)
     {
-        startSums (r1, i1, accRe + k0 + w, accIm + k0 + w, accumulate);
         startSums (r2, i2, accRe + k0 + 2 * w, accIm + k0 + 2 * w, accumulate);
         startSums (r3, i3, accRe + k0 + 3 * w, accIm + k0 + 3 * w, accumulate);
     }
     for (uint32_t p = 0; p < count; ++p)
     {
         addProduct (r0, i0, x[p], h[p], bins, k0);
+        if constexpr (G >= 2)
+            addProduct (r1, i1, x[p], h[p], bins, k0 + w);
         if constexpr (G == 4)
         {
-            addProduct (r1, i1, x[p], h[p], bins, k0 + w);
             addProduct (r2, i2, x[p], h[p], bins, k0 + 2 * w);
             addProduct (r3, i3, x[p], h[p], bins, k0 + 3 * w);
         }
     }
     storeComplex (accRe + k0, accIm + k0, r0, i0);
+    if constexpr (G >= 2)
+        storeComplex (accRe + k0 + w, accIm + k0 + w, r1, i1);
     if constexpr (G == 4)
     {
-        storeComplex (accRe + k0 + w, accIm + k0 + w, r1, i1);
         storeComplex (accRe + k0 + 2 * w, accIm + k0 + 2 * w, r2, i2);
         storeComplex (accRe + k0 + 3 * w, accIm + k0 + 3 * w, r3, i3);
     }
@@ -243,10 +245,12 @@ TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t first, uint32_t
                                          const float* const* x, const float* const* h, float* __restrict accRe,
                                          float* __restrict accIm, bool accumulate)
 {
+    // Chunks of 16 bins: with more sums held at once the compiler reloads operands it could keep.
     constexpr uint32_t w = sizeof (WideLanes) / sizeof (float);
+    constexpr uint32_t chunk = 16;
     uint32_t k = first;
-    for (; k + 4 * w <= last; k += 4 * w)
-        sumOfProductsChunk<WideLanes, 4> (bins, count, x, h, accRe, accIm, accumulate, k);
+    for (; k + chunk <= last; k += chunk)
+        sumOfProductsChunk<WideLanes, chunk / w> (bins, count, x, h, accRe, accIm, accumulate, k);
     for (; k + w <= last; k += w)
         sumOfProductsChunk<WideLanes, 1> (bins, count, x, h, accRe, accIm, accumulate, k);
     for (; k < last; ++k)
