@@ -254,10 +254,8 @@ void CabinetConvolver::shortStage (int32_t s)
     const VoiceData& voice = bank.voices[slotVoice[s]];
     sumPartitions (*shortFft.kernels, shortWork, shortRing, cabinetShortPartitionCount, shortRingIndex, voice.Hshort, 0,
                    cabinetShortPartitionCount, false);
-    shortFft.inverse (shortWork.re, shortWork.im);
-
     float u[cabinetShortPartitionSize];
-    shortFft.untwistSecondHalf (shortWork.re, shortWork.im, u);
+    shortFft.inverseSecondHalf (shortWork.re, shortWork.im, u);
     const float* longPart = longOut[activeLong][s] + ((longPos + cabinetLongPartitionSize - longHalf) % cabinetLongPartitionSize);
     for (uint32_t n = 0; n < cabinetShortPartitionSize; ++n)
         tailOut[s][n] = u[n] + longPart[n];
@@ -301,8 +299,7 @@ void CabinetConvolver::longSlice()
             {
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
-                longFft.inverse (longWork[s].re, longWork[s].im);
-                longFft.untwistSecondHalf (longWork[s].re, longWork[s].im, longOut[1 - activeLong][s]);
+                longFft.inverseSecondHalf (longWork[s].re, longWork[s].im, longOut[1 - activeLong][s]);
             }
             longComputed |= longInFlight;
             break;
@@ -315,8 +312,7 @@ void CabinetConvolver::computeLongNow (int32_t s, uint64_t ringEntry, float* des
     const VoiceData& voice = bank.voices[slotVoice[s]];
     sumPartitions (*longFft.kernels, longSyncWork, longRing, longRingSize, ringEntry % longRingSize, voice.Hlong, 0,
                    cabinetLongPartitionCount, false);
-    longFft.inverse (longSyncWork.re, longSyncWork.im);
-    longFft.untwistSecondHalf (longSyncWork.re, longSyncWork.im, dest);
+    longFft.inverseSecondHalf (longSyncWork.re, longSyncWork.im, dest);
 }
 
 void CabinetConvolver::beginSwitch (uint32_t v)

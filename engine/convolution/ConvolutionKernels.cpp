@@ -1,6 +1,7 @@
 #include "convolution/ConvolutionKernels.h"
 
 #include "convolution/FoldedFftPasses.h"
+#include "convolution/RegisterTransform32.h"
 
 #include <type_traits>
 
@@ -162,20 +163,74 @@ TORVELL_KERNEL_ENTRY void inverseLastPass (uint32_t n, const float* twRe, const 
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { outerPassAt<false> (size, twRe, twIm, re, im); });
 }
 
+TORVELL_FORCE_INLINE inline void forwardAt (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+{
+    outerPassAt<true> (n, twRe, twIm, re, im);
+    innerStagesAt<true> (n, twRe, twIm, re, im, 0, n);
+}
+
+TORVELL_FORCE_INLINE inline void inverseAt (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
+{
+    innerStagesAt<false> (n, twRe, twIm, re, im, 0, n);
+    outerPassAt<false> (n, twRe, twIm, re, im);
+}
+
 TORVELL_KERNEL_ENTRY void forward (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
-    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
-        outerPassAt<true> (size, twRe, twIm, re, im);
-        innerStagesAt<true> (size, twRe, twIm, re, im, 0, size);
-    });
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { forwardAt (size, twRe, twIm, re, im); });
 }
 
 TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* twIm, float* re, float* im)
 {
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { inverseAt (size, twRe, twIm, re, im); });
+}
+
+// The 32-point transform stays in registers where they hold eight floats (the short stages'
+// size); every other size and instruction set goes pass by pass. V is the kernel's WideLanes.
+template <typename V>
+TORVELL_FORCE_INLINE inline bool inRegisters (uint32_t n)
+{
+    return std::is_same_v<V, Float8> && n == 32;
+}
+
+template <typename V>
+TORVELL_FORCE_INLINE inline void transformFrameWith (uint32_t n, const float* twistCos, const float* twistSin,
+                                                     const float* twRe, const float* twIm, const float* frame,
+                                                     float* re, float* im)
+{
+    if constexpr (std::is_same_v<V, Float8>)
+        if (inRegisters<V> (n))
+            return transformFrame32<V> (twistCos, twistSin, twRe, twIm, frame, re, im);
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
-        innerStagesAt<false> (size, twRe, twIm, re, im, 0, size);
-        outerPassAt<false> (size, twRe, twIm, re, im);
+        foldAndTwistAt (size, twistCos, twistSin, frame, re, im);
+        forwardAt (size, twRe, twIm, re, im);
     });
+}
+
+template <typename V>
+TORVELL_FORCE_INLINE inline void inverseSecondHalfWith (uint32_t n, const float* twistCos, const float* twistSin,
+                                                        const float* twRe, const float* twIm, float* re, float* im,
+                                                        float* out)
+{
+    if constexpr (std::is_same_v<V, Float8>)
+        if (inRegisters<V> (n))
+            return inverseSecondHalf32<V> (twistCos, twistSin, twRe, twIm, re, im, out);
+    atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
+        inverseAt (size, twRe, twIm, re, im);
+        untwistSecondHalfAt (size, twistCos, twistSin, re, im, out);
+    });
+}
+
+TORVELL_KERNEL_ENTRY void transformFrame (uint32_t n, const float* twistCos, const float* twistSin, const float* twRe,
+                                          const float* twIm, const float* frame, float* re, float* im)
+{
+    transformFrameWith<WideLanes> (n, twistCos, twistSin, twRe, twIm, frame, re, im);
+}
+
+TORVELL_KERNEL_ENTRY void inverseSecondHalf (uint32_t n, const float* twistCos, const float* twistSin,
+                                             const float* twRe, const float* twIm, float* re, float* im, float* out)
+{
+    inverseSecondHalfWith<WideLanes> (n, twistCos, twistSin, twRe, twIm, re, im, out);
 }
 
 // The products' bins go in chunks whose sums stay in registers over all the partitions.
@@ -320,8 +375,10 @@ TORVELL_KERNEL_ENTRY void headRun (const float* taps, const float* window, const
 } // namespace
 
 TORVELL_KERNEL_TABLE (ConvolutionKernels) = {
-    foldAndTwist,        untwistSecondHalf, untwistBothHalves, forward, inverse, forwardFirstPass, forwardSubTransform,
-    inverseSubTransform, inverseLastPass,   sumOfProducts,     dot32,   dot32Pair,        headRun,
+    foldAndTwist,     untwistSecondHalf,   untwistBothHalves,   forward,         transformFrame,
+    inverseSecondHalf, inverse,            forwardFirstPass,    forwardSubTransform,
+    inverseSubTransform, inverseLastPass,  sumOfProducts,       dot32,           dot32Pair,
+    headRun,
 };
 
 } // namespace torvell

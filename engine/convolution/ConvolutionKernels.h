@@ -20,6 +20,12 @@ struct ConvolutionKernels
     void (*untwistBothHalves) (uint32_t n, const float* twistCos, const float* twistSin, const float* re,
                                const float* im, float* out);
     void (*forward) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
+    // foldAndTwist then forward, from the frame to the spectrum.
+    void (*transformFrame) (uint32_t n, const float* twistCos, const float* twistSin, const float* twRe,
+                            const float* twIm, const float* frame, float* re, float* im);
+    // inverse then untwistSecondHalf; re and im are left as scratch.
+    void (*inverseSecondHalf) (uint32_t n, const float* twistCos, const float* twistSin, const float* twRe,
+                               const float* twIm, float* re, float* im, float* out);
     void (*inverse) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
     void (*forwardFirstPass) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im);
     void (*forwardSubTransform) (uint32_t n, const float* twRe, const float* twIm, float* re, float* im, uint32_t q);

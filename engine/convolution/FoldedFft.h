@@ -73,8 +73,14 @@ struct FoldedFft
     // Fold, twist and forward-transform a 2B-sample frame into a spectrum.
     void transformFrame (const float* frame, float* re, float* im) const
     {
-        foldAndTwist (frame, re, im);
-        forward (re, im);
+        kernels->transformFrame (B, twistCos, twistSin, twiddleRe, twiddleIm, frame, re, im);
+    }
+
+    // inverse() then untwistSecondHalf(): the overlap-save output of a spectrum. re and im are
+    // left as scratch.
+    void inverseSecondHalf (float* re, float* im, float* out) const
+    {
+        kernels->inverseSecondHalf (B, twistCos, twistSin, twiddleRe, twiddleIm, re, im, out);
     }
 
     // After inverse(): the second half of the 2B-point result, B samples (overlap-save output).

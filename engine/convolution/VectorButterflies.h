@@ -236,24 +236,17 @@ TORVELL_FORCE_INLINE inline OnlyFor<F, Float8, void> transposeRows (F& r0, F& r1
     r3 = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
 }
 
-// The last two stages of a transform, spans 16 and 4, on the block of 16 at b (and the one at
-// b + 16 where V has eight lanes) without going through memory between them: the span-16
-// butterflies take the block's four rows as they are, the span-4 ones its columns. Forward: the
-// span-16 stage with its twiddles, then span 4; inverse: span 4, then the conjugate twiddles and
-// span 16. Each bin's arithmetic is that of radix4Vertical and fourPointStage.
+// The last two stages of a transform, spans 16 and 4, on one block of 16 (or two blocks 16 bins
+// apart, where V has eight lanes) held as its four rows, without going through memory between
+// them: the span-16 butterflies take the rows as they are, the span-4 ones the columns. Forward:
+// the span-16 stage with its twiddles (twRe, twIm), then span 4; inverse: span 4, then the
+// conjugate twiddles and span 16. Each bin's arithmetic is that of radix4Vertical and
+// fourPointStage.
 template <bool Forward, typename V>
-TORVELL_FORCE_INLINE inline void sixteenPoint (float* __restrict re, float* __restrict im, uint32_t b,
-                                               const float* __restrict twRe, const float* __restrict twIm)
+TORVELL_FORCE_INLINE inline void sixteenPointRows (V& ar, V& ai, V& br, V& bi, V& cr, V& ci, V& dr, V& di,
+                                                   const float* __restrict twRe, const float* __restrict twIm)
 {
-    V ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i;
-    loadRow (ar, re + b);
-    loadRow (ai, im + b);
-    loadRow (br, re + b + 4);
-    loadRow (bi, im + b + 4);
-    loadRow (cr, re + b + 8);
-    loadRow (ci, im + b + 8);
-    loadRow (dr, re + b + 12);
-    loadRow (di, im + b + 12);
+    V w1r, w1i, w2r, w2i, w3r, w3i;
     loadTwiddleRow (w1r, twRe);
     loadTwiddleRow (w1i, twIm);
     loadTwiddleRow (w2r, twRe + 4);
@@ -279,6 +272,28 @@ TORVELL_FORCE_INLINE inline void sixteenPoint (float* __restrict re, float* __re
         twiddle<true> (dr, di, w3r, w3i);
         fourPointVertical<false> (ar, ai, br, bi, cr, ci, dr, di);
     }
+}
+
+// The rows of the block of 16 at b (and of the one at b + 16 in eight lanes), and back.
+template <typename V>
+TORVELL_FORCE_INLINE inline void loadBlockRows (const float* re, const float* im, uint32_t b, V& ar, V& ai, V& br,
+                                                V& bi, V& cr, V& ci, V& dr, V& di)
+{
+    loadRow (ar, re + b);
+    loadRow (ai, im + b);
+    loadRow (br, re + b + 4);
+    loadRow (bi, im + b + 4);
+    loadRow (cr, re + b + 8);
+    loadRow (ci, im + b + 8);
+    loadRow (dr, re + b + 12);
+    loadRow (di, im + b + 12);
+}
+
+template <typename V>
+TORVELL_FORCE_INLINE inline void storeBlockRows (float* re, float* im, uint32_t b, const V& ar, const V& ai,
+                                                 const V& br, const V& bi, const V& cr, const V& ci, const V& dr,
+                                                 const V& di)
+{
     storeRow (re + b, ar);
     storeRow (im + b, ai);
     storeRow (re + b + 4, br);
@@ -287,6 +302,16 @@ TORVELL_FORCE_INLINE inline void sixteenPoint (float* __restrict re, float* __re
     storeRow (im + b + 8, ci);
     storeRow (re + b + 12, dr);
     storeRow (im + b + 12, di);
+}
+
+template <bool Forward, typename V>
+TORVELL_FORCE_INLINE inline void sixteenPoint (float* __restrict re, float* __restrict im, uint32_t b,
+                                               const float* __restrict twRe, const float* __restrict twIm)
+{
+    V ar, ai, br, bi, cr, ci, dr, di;
+    loadBlockRows (re, im, b, ar, ai, br, bi, cr, ci, dr, di);
+    sixteenPointRows<Forward> (ar, ai, br, bi, cr, ci, dr, di, twRe, twIm);
+    storeBlockRows (re, im, b, ar, ai, br, bi, cr, ci, dr, di);
 }
 
 // Spans 16 and 4 over the blocks in [base, base + length), two blocks at a time where V has eight

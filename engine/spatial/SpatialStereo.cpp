@@ -206,8 +206,7 @@ void SpatialStereo::blockStep()
         for (uint32_t n = 0; n < spatialBlock; ++n)
             longSegment[c][n] = midPart[n] + longPart[n];
 
-        shortFft.inverse (y.re, y.im);
-        shortFft.untwistSecondHalf (y.re, y.im, tailOut[c]);
+        shortFft.inverseSecondHalf (y.re, y.im, tailOut[c]);
         for (uint32_t n = 0; n < spatialBlock; ++n)
             tailOut[c][n] += longSegment[c][n];
     }
