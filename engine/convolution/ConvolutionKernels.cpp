@@ -312,6 +312,51 @@ TORVELL_KERNEL_ENTRY void sumOfProducts (uint32_t bins, uint32_t first, uint32_t
         sumOfProductsChunk<float, 1> (bins, count, x, h, accRe, accIm, accumulate, k);
 }
 
+// Bins k0 .. k0 + G w - 1 (G one or two registers) of the sums for two responses: each input
+// register is loaded once for both.
+template <typename V, uint32_t G>
+TORVELL_FORCE_INLINE inline void sumOfProductsPairChunk (uint32_t bins, uint32_t count, const float* const* x,
+                                                         const float* const* h0, const float* const* h1,
+                                                         float* __restrict acc0Re, float* __restrict acc0Im,
+                                                         float* __restrict acc1Re, float* __restrict acc1Im, uint32_t k0)
+{
+    static_assert (G == 1 || G == 2, "one register or two");
+    constexpr uint32_t w = sizeof (V) / sizeof (float);
+    V r00 {}, i00 {}, r01 {}, i01 {}, r10 {}, i10 {}, r11 {}, i11 {};
+    for (uint32_t p = 0; p < count; ++p)
+    {
+        addProduct (r00, i00, x[p], h0[p], bins, k0);
+        addProduct (r10, i10, x[p], h1[p], bins, k0);
+        if constexpr (G == 2)
+        {
+            addProduct (r01, i01, x[p], h0[p], bins, k0 + w);
+            addProduct (r11, i11, x[p], h1[p], bins, k0 + w);
+        }
+    }
+    storeComplex (acc0Re + k0, acc0Im + k0, r00, i00);
+    storeComplex (acc1Re + k0, acc1Im + k0, r10, i10);
+    if constexpr (G == 2)
+    {
+        storeComplex (acc0Re + k0 + w, acc0Im + k0 + w, r01, i01);
+        storeComplex (acc1Re + k0 + w, acc1Im + k0 + w, r11, i11);
+    }
+}
+
+TORVELL_KERNEL_ENTRY void sumOfProductsPair (uint32_t bins, uint32_t first, uint32_t last, uint32_t count,
+                                             const float* const* x, const float* const* h0, const float* const* h1,
+                                             float* __restrict acc0Re, float* __restrict acc0Im,
+                                             float* __restrict acc1Re, float* __restrict acc1Im)
+{
+    constexpr uint32_t w = sizeof (WideLanes) / sizeof (float);
+    uint32_t k = first;
+    for (; k + 2 * w <= last; k += 2 * w)
+        sumOfProductsPairChunk<WideLanes, 2> (bins, count, x, h0, h1, acc0Re, acc0Im, acc1Re, acc1Im, k);
+    for (; k + w <= last; k += w)
+        sumOfProductsPairChunk<WideLanes, 1> (bins, count, x, h0, h1, acc0Re, acc0Im, acc1Re, acc1Im, k);
+    for (; k < last; ++k)
+        sumOfProductsPairChunk<float, 1> (bins, count, x, h0, h1, acc0Re, acc0Im, acc1Re, acc1Im, k);
+}
+
 // Sum of a[k] b[k] over 32 taps in eight interleaved partial sums, added up in a fixed order:
 // for V wider than a float, the dot products of the windows b, b + 1, ... side by side, lane i
 // the one of b + i, each lane's operations those of the plain float.
@@ -377,7 +422,7 @@ TORVELL_KERNEL_ENTRY void headRun (const float* taps, const float* window, const
 TORVELL_KERNEL_TABLE (ConvolutionKernels) = {
     foldAndTwist,     untwistSecondHalf,   untwistBothHalves,   forward,         transformFrame,
     inverseSecondHalf, inverse,            forwardFirstPass,    forwardSubTransform,
-    inverseSubTransform, inverseLastPass,  sumOfProducts,       dot32,           dot32Pair,
+    inverseSubTransform, inverseLastPass,  sumOfProducts,       sumOfProductsPair, dot32,           dot32Pair,
     headRun,
 };
 

@@ -37,6 +37,12 @@ struct ConvolutionKernels
     void (*sumOfProducts) (uint32_t bins, uint32_t first, uint32_t last, uint32_t count, const float* const* x,
                            const float* const* h, float* accRe, float* accIm, bool accumulate);
 
+    // The same sums for two responses over the same inputs, from zero: acc0 takes the products
+    // with h0, acc1 those with h1, each bin's the bits sumOfProducts gives it.
+    void (*sumOfProductsPair) (uint32_t bins, uint32_t first, uint32_t last, uint32_t count, const float* const* x,
+                               const float* const* h0, const float* const* h1, float* acc0Re, float* acc0Im,
+                               float* acc1Re, float* acc1Im);
+
     // 32-tap dot products: one, and two sharing the window b (y[0] with a0, y[1] with a1).
     float (*dot32) (const float* a, const float* b);
     void (*dot32Pair) (const float* a0, const float* a1, const float* b, float* y);

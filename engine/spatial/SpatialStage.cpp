@@ -151,8 +151,8 @@ void SpatialStage<B, P, U, S>::runUnit (uint32_t unit)
         const uint32_t share = unit - firstProduct;
         const uint32_t firstBin = 8 * (share * registers / P);
         const uint32_t endBin = 8 * ((share + 1) * registers / P);
-        for (uint32_t c = 0; c < 2; ++c)
-            sumPartitions (*fft.kernels, work[c], ring, P, ringIndex, partitions[c], 0, P, false, firstBin, endBin);
+        sumPartitionsPair (*fft.kernels, work[0], work[1], ring, P, ringIndex, partitions[0], partitions[1], 0, P,
+                           firstBin, endBin);
         return;
     }
 

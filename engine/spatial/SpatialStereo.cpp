@@ -195,18 +195,17 @@ void SpatialStereo::blockStep()
     shortRingIndex = (shortRingIndex + 1) % shortPartitions;
     shortFft.transformFrame (history, shortRing[shortRingIndex].re, shortRing[shortRingIndex].im);
 
+    ComplexSpectrum<spatialBlock> y[2];
+    sumPartitionsPair (*shortFft.kernels, y[0], y[1], shortRing, shortPartitions, shortRingIndex,
+                       shortPartitionSpectra[0], shortPartitionSpectra[1], 0, shortPartitions);
     for (uint32_t c = 0; c < 2; ++c)
     {
-        ComplexSpectrum<spatialBlock> y;
-        sumPartitions (*shortFft.kernels, y, shortRing, shortPartitions, shortRingIndex, shortPartitionSpectra[c], 0,
-                       shortPartitions, false);
-
         const float* midPart = mid.dueSegment (c);
         const float* longPart = longStage.dueSegment (c);
         for (uint32_t n = 0; n < spatialBlock; ++n)
             longSegment[c][n] = midPart[n] + longPart[n];
 
-        shortFft.inverseSecondHalf (y.re, y.im, tailOut[c]);
+        shortFft.inverseSecondHalf (y[c].re, y[c].im, tailOut[c]);
         for (uint32_t n = 0; n < spatialBlock; ++n)
             tailOut[c][n] += longSegment[c][n];
     }

@@ -75,6 +75,41 @@ TEST (ConvolutionKernels, SumOfProductsMatchesDoublePrecisionComplexSums)
     }
 }
 
+// The pair reads each input once for two responses; each response's sums must be the bits the
+// single kernel gives it, in the chunked and the remainder loops alike, and nothing outside the
+// range may be written.
+TEST (ConvolutionKernels, PairedSumsOfProductsAreTheSingleSumsBits)
+{
+    const ProductsCase cases[] = { { 32, 11, false }, { 256, 6, false, 40, 80 }, { 1024, 4, false, 256, 512 },
+                                   { 64, 3, false, 4, 61 } };
+    for (const ProductsCase& c : cases)
+    {
+        const auto xs = randomSignal (2 * c.bins * c.count, 51 + c.bins);
+        const auto hs0 = randomSignal (2 * c.bins * c.count, 52 + c.count);
+        const auto hs1 = randomSignal (2 * c.bins * c.count, 53 + c.count);
+        std::vector<const float*> x, h0, h1;
+        for (uint32_t p = 0; p < c.count; ++p)
+        {
+            x.push_back (xs.data() + 2 * c.bins * p);
+            h0.push_back (hs0.data() + 2 * c.bins * p);
+            h1.push_back (hs1.data() + 2 * c.bins * p);
+        }
+        std::vector<float> re0 (c.bins, -3.0f), im0 (c.bins, -3.0f), re1 (c.bins, -3.0f), im1 (c.bins, -3.0f);
+        kernels().sumOfProductsPair (c.bins, c.first, c.last, c.count, x.data(), h0.data(), h1.data(), re0.data(),
+                                     im0.data(), re1.data(), im1.data());
+        std::vector<float> wantRe0 (c.bins, -3.0f), wantIm0 (c.bins, -3.0f), wantRe1 (c.bins, -3.0f),
+            wantIm1 (c.bins, -3.0f);
+        kernels().sumOfProducts (c.bins, c.first, c.last, c.count, x.data(), h0.data(), wantRe0.data(), wantIm0.data(),
+                                 false);
+        kernels().sumOfProducts (c.bins, c.first, c.last, c.count, x.data(), h1.data(), wantRe1.data(), wantIm1.data(),
+                                 false);
+        EXPECT_EQ (re0, wantRe0) << c.bins << " bins";
+        EXPECT_EQ (im0, wantIm0) << c.bins << " bins";
+        EXPECT_EQ (re1, wantRe1) << c.bins << " bins";
+        EXPECT_EQ (im1, wantIm1) << c.bins << " bins";
+    }
+}
+
 TEST (ConvolutionKernels, HeadDotProductsMatchDoublePrecisionSums)
 {
     const auto a0 = randomSignal (32, 21);
