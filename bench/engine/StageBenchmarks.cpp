@@ -143,6 +143,34 @@ struct SpatialPair
     void process (float& l, float& r) { spatial.process (l, r); }
 };
 
+// The convolvers as the block loop drives them: runs of up to maxRunFrames frames.
+template <typename Step>
+void inEngineRuns (uint32_t n, Step step)
+{
+    constexpr auto most = static_cast<uint32_t> (maxRunFrames);
+    for (uint32_t k = 0; k < n; k += most)
+        step (k, std::min (most, n - k));
+}
+
+struct CabinetPairRuns : CabinetPair
+{
+    void processRun (float* l, float* r, uint32_t n)
+    {
+        inEngineRuns (n, [&] (uint32_t k, uint32_t m) {
+            cabinet[0].processRun (l + k, l + k, m);
+            cabinet[1].processRun (r + k, r + k, m);
+        });
+    }
+};
+
+struct SpatialPairRuns : SpatialPair
+{
+    void processRun (float* l, float* r, uint32_t n)
+    {
+        inEngineRuns (n, [&] (uint32_t k, uint32_t m) { spatial.processRun (l + k, r + k, m); });
+    }
+};
+
 struct OversamplingRoundTrip
 {
     Oversampler4x oversampler[2];
@@ -244,6 +272,8 @@ BENCHMARK (stage<AmpPair>)->Name ("Stage/amplifier")->Unit (benchmark::kMicrosec
 BENCHMARK (stage<EqPair>)->Name ("Stage/eq")->Unit (benchmark::kMicrosecond);
 BENCHMARK (stage<CabinetPair>)->Name ("Stage/cabinet")->Unit (benchmark::kMicrosecond);
 BENCHMARK (stage<SpatialPair>)->Name ("Stage/spatial_stereo")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stage<CabinetPairRuns>)->Name ("Stage/cabinet_runs")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stage<SpatialPairRuns>)->Name ("Stage/spatial_stereo_runs")->Unit (benchmark::kMicrosecond);
 BENCHMARK (stage<OversamplingRoundTrip>)->Name ("Stage/oversampling_4x_round_trip")->Unit (benchmark::kMicrosecond);
 BENCHMARK (stage<OversamplingStereoRuns>)
     ->Name ("Stage/oversampling_4x_round_trip_stereo_runs")

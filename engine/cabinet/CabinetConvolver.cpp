@@ -128,8 +128,7 @@ void CabinetConvolver::processRun (const float* in, float* out, uint32_t n)
         const uint64_t start = blockIndex;
         const uint32_t segment = framesBeforeStep (start, trigger, n - k);
         std::memcpy (window + cabinetHeadLength + start, in + k, segment * sizeof (float));
-        for (uint32_t j = 0; j < segment; ++j)
-            out[k + j] = headOutputAt (currentSlot, start + j);
+        shortFft.kernels->headRun (headTaps[currentSlot], window + start, tailOut[currentSlot] + start, out + k, segment);
         k += segment;
         blockIndex = start + segment;
         if (blockIndex >= trigger)
@@ -255,10 +254,8 @@ void CabinetConvolver::shortStage (int32_t s)
     const VoiceData& voice = bank.voices[slotVoice[s]];
     sumPartitions (*shortFft.kernels, shortWork, shortRing, cabinetShortPartitionCount, shortRingIndex, voice.Hshort, 0,
                    cabinetShortPartitionCount, false);
-    shortFft.inverse (shortWork.re, shortWork.im);
-
     float u[cabinetShortPartitionSize];
-    shortFft.untwistSecondHalf (shortWork.re, shortWork.im, u);
+    shortFft.inverseSecondHalf (shortWork.re, shortWork.im, u);
     const float* longPart = longOut[activeLong][s] + ((longPos + cabinetLongPartitionSize - longHalf) % cabinetLongPartitionSize);
     for (uint32_t n = 0; n < cabinetShortPartitionSize; ++n)
         tailOut[s][n] = u[n] + longPart[n];
@@ -302,8 +299,7 @@ void CabinetConvolver::longSlice()
             {
                 if ((longInFlight & bitOf (s)) == 0)
                     continue;
-                longFft.inverse (longWork[s].re, longWork[s].im);
-                longFft.untwistSecondHalf (longWork[s].re, longWork[s].im, longOut[1 - activeLong][s]);
+                longFft.inverseSecondHalf (longWork[s].re, longWork[s].im, longOut[1 - activeLong][s]);
             }
             longComputed |= longInFlight;
             break;
@@ -316,8 +312,7 @@ void CabinetConvolver::computeLongNow (int32_t s, uint64_t ringEntry, float* des
     const VoiceData& voice = bank.voices[slotVoice[s]];
     sumPartitions (*longFft.kernels, longSyncWork, longRing, longRingSize, ringEntry % longRingSize, voice.Hlong, 0,
                    cabinetLongPartitionCount, false);
-    longFft.inverse (longSyncWork.re, longSyncWork.im);
-    longFft.untwistSecondHalf (longSyncWork.re, longSyncWork.im, dest);
+    longFft.inverseSecondHalf (longSyncWork.re, longSyncWork.im, dest);
 }
 
 void CabinetConvolver::beginSwitch (uint32_t v)

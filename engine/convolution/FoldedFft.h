@@ -51,10 +51,11 @@ struct FoldedFft
 
     static constexpr uint32_t size = B;
 
-    float twistCos[B] = {}; // cos(pi n / 2B)
-    float twistSin[B] = {}; // sin(pi n / 2B)
-    float twiddleRe[B] = {}; // per-stage twiddles Re e^(-2 pi i k j / L), k = 1..3, contiguous by stage
-    float twiddleIm[B] = {}; // matching imaginary parts
+    // Each table starts a cache line, so that the passes' vector loads never straddle two.
+    alignas (64) float twistCos[B] = {}; // cos(pi n / 2B)
+    alignas (64) float twistSin[B] = {}; // sin(pi n / 2B)
+    alignas (64) float twiddleRe[B] = {}; // per-stage twiddles Re e^(-2 pi i k j / L), k = 1..3, contiguous by stage
+    alignas (64) float twiddleIm[B] = {}; // matching imaginary parts
     const ConvolutionKernels* kernels = &kernelsFor<ConvolutionKernels> (InstructionSet::baseline);
 
     void prepare()
@@ -72,8 +73,14 @@ struct FoldedFft
     // Fold, twist and forward-transform a 2B-sample frame into a spectrum.
     void transformFrame (const float* frame, float* re, float* im) const
     {
-        foldAndTwist (frame, re, im);
-        forward (re, im);
+        kernels->transformFrame (B, twistCos, twistSin, twiddleRe, twiddleIm, frame, re, im);
+    }
+
+    // inverse() then untwistSecondHalf(): the overlap-save output of a spectrum. re and im are
+    // left as scratch.
+    void inverseSecondHalf (float* re, float* im, float* out) const
+    {
+        kernels->inverseSecondHalf (B, twistCos, twistSin, twiddleRe, twiddleIm, re, im, out);
     }
 
     // After inverse(): the second half of the 2B-point result, B samples (overlap-save output).

@@ -80,28 +80,43 @@ TORVELL_FORCE_INLINE inline void inverseRadix4 (float* __restrict re, float* __r
 
 TORVELL_FORCE_INLINE inline uint32_t subTransformCount (uint32_t n) { return firstRadix (n); }
 
-// The radix-4 stages of one sub-transform from span Span down to 4 (forward) or from 4 up to
-// Length (inverse), each span a constant so that the short ones get loops of their own.
-template <uint32_t N, uint32_t Span>
-TORVELL_FORCE_INLINE inline void forwardStagesFrom (const float* twRe, const float* twIm, float* re, float* im, uint32_t base)
+// The radix-4 stages over [base, base + length) (one sub-transform, or all of them) from span Span
+// down to 4 (forward) or from 4 up to the sub-transform's length (inverse), each span a constant
+// so that the short ones get loops of their own. The last two, spans 16 and 4, run as one pass in
+// lanes V (Float4, or Float8 where the kernel is built for eight-lane registers).
+template <uint32_t N, uint32_t Span, typename V>
+TORVELL_FORCE_INLINE inline void forwardStagesFrom (const float* twRe, const float* twIm, float* re, float* im,
+                                                    uint32_t base, uint32_t length)
 {
-    if constexpr (Span >= 4)
+    if constexpr (Span == 16)
+    {
+        constexpr uint32_t offset = twiddleOffset (N, 16);
+        spans16And4<true, V> (re, im, base, length, twRe + offset, twIm + offset);
+    }
+    else if constexpr (Span >= 4)
     {
         constexpr uint32_t offset = twiddleOffset (N, Span);
-        forwardRadix4 (re, im, base, N / firstRadix (N), Span, twRe + offset, twIm + offset);
-        forwardStagesFrom<N, Span / 4> (twRe, twIm, re, im, base);
+        forwardRadix4 (re, im, base, length, Span, twRe + offset, twIm + offset);
+        forwardStagesFrom<N, Span / 4, V> (twRe, twIm, re, im, base, length);
     }
 }
 
-template <uint32_t N, uint32_t Span>
-TORVELL_FORCE_INLINE inline void inverseStagesFrom (const float* twRe, const float* twIm, float* re, float* im, uint32_t base)
+template <uint32_t N, uint32_t Span, typename V>
+TORVELL_FORCE_INLINE inline void inverseStagesFrom (const float* twRe, const float* twIm, float* re, float* im,
+                                                    uint32_t base, uint32_t length)
 {
-    constexpr uint32_t length = N / firstRadix (N);
-    if constexpr (Span <= length && Span >= 4)
+    constexpr uint32_t subLength = N / firstRadix (N);
+    if constexpr (Span == 4 && subLength >= 16)
+    {
+        constexpr uint32_t offset = twiddleOffset (N, 16);
+        spans16And4<false, V> (re, im, base, length, twRe + offset, twIm + offset);
+        inverseStagesFrom<N, 64, V> (twRe, twIm, re, im, base, length);
+    }
+    else if constexpr (Span <= subLength && Span >= 4)
     {
         constexpr uint32_t offset = twiddleOffset (N, Span);
         inverseRadix4 (re, im, base, length, Span, twRe + offset, twIm + offset);
-        inverseStagesFrom<N, Span * 4> (twRe, twIm, re, im, base);
+        inverseStagesFrom<N, Span * 4, V> (twRe, twIm, re, im, base, length);
     }
 }
 

@@ -196,4 +196,138 @@ TORVELL_FORCE_INLINE inline void fourPointStage (float* __restrict re, float* __
     }
 }
 
+// Rows of four bins, as a block of 16 holds them at 0, 4, 8 and 12: one block in four lanes, or
+// two blocks 16 bins apart in the two halves of eight lanes.
+TORVELL_FORCE_INLINE inline void loadRow (Float4& v, const float* p) { loadLanes (v, p); }
+TORVELL_FORCE_INLINE inline void storeRow (float* p, const Float4& v) { storeLanes (p, v); }
+TORVELL_FORCE_INLINE inline void loadTwiddleRow (Float4& v, const float* p) { loadLanes (v, p); }
+TORVELL_FORCE_INLINE inline void transposeRows (Float4& r0, Float4& r1, Float4& r2, Float4& r3)
+{
+    transpose (r0, r1, r2, r3);
+}
+
+template <class F>
+TORVELL_FORCE_INLINE inline OnlyFor<F, Float8, void> loadRow (F& v, const float* p)
+{
+    v = lanesAt<F> (p, p + 16);
+}
+template <class F>
+TORVELL_FORCE_INLINE inline OnlyFor<F, Float8, void> storeRow (float* p, const F& v)
+{
+    storeLanes (p, p + 16, v);
+}
+// Both blocks take the same twiddles.
+template <class F>
+TORVELL_FORCE_INLINE inline OnlyFor<F, Float8, void> loadTwiddleRow (F& v, const float* p)
+{
+    v = lanesAt<F> (p, p);
+}
+// The 4 x 4 transpose in each half.
+template <class F>
+TORVELL_FORCE_INLINE inline OnlyFor<F, Float8, void> transposeRows (F& r0, F& r1, F& r2, F& r3)
+{
+    const F t0 = __builtin_shufflevector (r0, r1, 0, 8, 1, 9, 4, 12, 5, 13);
+    const F t1 = __builtin_shufflevector (r0, r1, 2, 10, 3, 11, 6, 14, 7, 15);
+    const F t2 = __builtin_shufflevector (r2, r3, 0, 8, 1, 9, 4, 12, 5, 13);
+    const F t3 = __builtin_shufflevector (r2, r3, 2, 10, 3, 11, 6, 14, 7, 15);
+    r0 = __builtin_shufflevector (t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    r1 = __builtin_shufflevector (t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    r2 = __builtin_shufflevector (t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    r3 = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+// The last two stages of a transform, spans 16 and 4, on one block of 16 (or two blocks 16 bins
+// apart, where V has eight lanes) held as its four rows, without going through memory between
+// them: the span-16 butterflies take the rows as they are, the span-4 ones the columns. Forward:
+// the span-16 stage with its twiddles (twRe, twIm), then span 4; inverse: span 4, then the
+// conjugate twiddles and span 16. Each bin's arithmetic is that of radix4Vertical and
+// fourPointStage.
+template <bool Forward, typename V>
+TORVELL_FORCE_INLINE inline void sixteenPointRows (V& ar, V& ai, V& br, V& bi, V& cr, V& ci, V& dr, V& di,
+                                                   const float* __restrict twRe, const float* __restrict twIm)
+{
+    V w1r, w1i, w2r, w2i, w3r, w3i;
+    loadTwiddleRow (w1r, twRe);
+    loadTwiddleRow (w1i, twIm);
+    loadTwiddleRow (w2r, twRe + 4);
+    loadTwiddleRow (w2i, twIm + 4);
+    loadTwiddleRow (w3r, twRe + 8);
+    loadTwiddleRow (w3i, twIm + 8);
+    if constexpr (Forward)
+    {
+        fourPointVertical<true> (ar, ai, br, bi, cr, ci, dr, di);
+        twiddle<false> (br, bi, w1r, w1i);
+        twiddle<false> (cr, ci, w2r, w2i);
+        twiddle<false> (dr, di, w3r, w3i);
+    }
+    transposeRows (ar, br, cr, dr);
+    transposeRows (ai, bi, ci, di);
+    fourPointVertical<Forward> (ar, ai, br, bi, cr, ci, dr, di);
+    transposeRows (ar, br, cr, dr);
+    transposeRows (ai, bi, ci, di);
+    if constexpr (! Forward)
+    {
+        twiddle<true> (br, bi, w1r, w1i);
+        twiddle<true> (cr, ci, w2r, w2i);
+        twiddle<true> (dr, di, w3r, w3i);
+        fourPointVertical<false> (ar, ai, br, bi, cr, ci, dr, di);
+    }
+}
+
+// The rows of the block of 16 at b (and of the one at b + 16 in eight lanes), and back.
+template <typename V>
+TORVELL_FORCE_INLINE inline void loadBlockRows (const float* re, const float* im, uint32_t b, V& ar, V& ai, V& br,
+                                                V& bi, V& cr, V& ci, V& dr, V& di)
+{
+    loadRow (ar, re + b);
+    loadRow (ai, im + b);
+    loadRow (br, re + b + 4);
+    loadRow (bi, im + b + 4);
+    loadRow (cr, re + b + 8);
+    loadRow (ci, im + b + 8);
+    loadRow (dr, re + b + 12);
+    loadRow (di, im + b + 12);
+}
+
+template <typename V>
+TORVELL_FORCE_INLINE inline void storeBlockRows (float* re, float* im, uint32_t b, const V& ar, const V& ai,
+                                                 const V& br, const V& bi, const V& cr, const V& ci, const V& dr,
+                                                 const V& di)
+{
+    storeRow (re + b, ar);
+    storeRow (im + b, ai);
+    storeRow (re + b + 4, br);
+    storeRow (im + b + 4, bi);
+    storeRow (re + b + 8, cr);
+    storeRow (im + b + 8, ci);
+    storeRow (re + b + 12, dr);
+    storeRow (im + b + 12, di);
+}
+
+template <bool Forward, typename V>
+TORVELL_FORCE_INLINE inline void sixteenPoint (float* __restrict re, float* __restrict im, uint32_t b,
+                                               const float* __restrict twRe, const float* __restrict twIm)
+{
+    V ar, ai, br, bi, cr, ci, dr, di;
+    loadBlockRows (re, im, b, ar, ai, br, bi, cr, ci, dr, di);
+    sixteenPointRows<Forward> (ar, ai, br, bi, cr, ci, dr, di, twRe, twIm);
+    storeBlockRows (re, im, b, ar, ai, br, bi, cr, ci, dr, di);
+}
+
+// Spans 16 and 4 over the blocks in [base, base + length), two blocks at a time where V has eight
+// lanes; twRe and twIm are the span-16 stage's twiddles.
+template <bool Forward, typename V>
+TORVELL_FORCE_INLINE inline void spans16And4 (float* re, float* im, uint32_t base, uint32_t length, const float* twRe,
+                                              const float* twIm)
+{
+    constexpr uint32_t blocks = sizeof (V) / sizeof (Float4);
+    uint32_t b = base;
+    const uint32_t end = base + length;
+    for (; b + 16 * blocks <= end; b += 16 * blocks)
+        sixteenPoint<Forward, V> (re, im, b, twRe, twIm);
+    if constexpr (blocks > 1)
+        for (; b < end; b += 16)
+            sixteenPoint<Forward, Float4> (re, im, b, twRe, twIm);
+}
+
 } // namespace torvell::foldedfft::passes

@@ -120,8 +120,11 @@ void SpatialStage<B, P, U, S>::runSlice()
 template <uint32_t B, uint32_t P, uint32_t U, uint32_t S>
 void SpatialStage<B, P, U, S>::runUnit (uint32_t unit)
 {
-    // Units in order: 0 input fold and first pass, 1..4 input sub-transforms, 5..4+P products,
-    // then per channel four inverse sub-transforms and the last pass with the untwist.
+    // Units in order: 0 input fold and first pass, 1..4 input sub-transforms, 5..4+P products
+    // (each over all partitions for a P-th of the bins, in whole registers of eight, so that the
+    // sums stay in registers: each bin adds its products in partition order, as partition by
+    // partition would), then per channel four inverse sub-transforms and the last pass with the
+    // untwist.
     constexpr uint32_t firstProduct = 5;
     constexpr uint32_t firstInverse = firstProduct + P;
 
@@ -144,9 +147,12 @@ void SpatialStage<B, P, U, S>::runUnit (uint32_t unit)
 
     if (unit < firstInverse)
     {
-        const uint32_t p = unit - firstProduct;
-        for (uint32_t c = 0; c < 2; ++c)
-            sumPartitions (*fft.kernels, work[c], ring, P, ringIndex, partitions[c], p, p + 1, p != 0);
+        constexpr uint32_t registers = B / 8;
+        const uint32_t share = unit - firstProduct;
+        const uint32_t firstBin = 8 * (share * registers / P);
+        const uint32_t endBin = 8 * ((share + 1) * registers / P);
+        sumPartitionsPair (*fft.kernels, work[0], work[1], ring, P, ringIndex, partitions[0], partitions[1], 0, P,
+                           firstBin, endBin);
         return;
     }
 

@@ -143,13 +143,13 @@ void SpatialStereo::processRun (float* left, float* right, uint32_t n)
         float* newest = history + spatialBlock + start;
         for (uint32_t j = 0; j < segment; ++j)
             newest[j] = left[k + j] + right[k + j];
+        float y[2][spatialBlock];
+        for (uint32_t c = 0; c < 2; ++c)
+            shortFft.kernels->headRun (headTaps[c], history + start, tailOut[c] + start, y[c], segment);
         for (uint32_t j = 0; j < segment; ++j)
         {
-            float y0 = 0.0f;
-            float y1 = 0.0f;
-            headOutputsAt (start + j, y0, y1);
-            left[k + j] += y0 * wet;
-            right[k + j] += y1 * wet;
+            left[k + j] += y[0][j] * wet;
+            right[k + j] += y[1][j] * wet;
         }
 
         blockIndex = start + segment;
@@ -195,19 +195,17 @@ void SpatialStereo::blockStep()
     shortRingIndex = (shortRingIndex + 1) % shortPartitions;
     shortFft.transformFrame (history, shortRing[shortRingIndex].re, shortRing[shortRingIndex].im);
 
+    ComplexSpectrum<spatialBlock> y[2];
+    sumPartitionsPair (*shortFft.kernels, y[0], y[1], shortRing, shortPartitions, shortRingIndex,
+                       shortPartitionSpectra[0], shortPartitionSpectra[1], 0, shortPartitions);
     for (uint32_t c = 0; c < 2; ++c)
     {
-        ComplexSpectrum<spatialBlock> y;
-        sumPartitions (*shortFft.kernels, y, shortRing, shortPartitions, shortRingIndex, shortPartitionSpectra[c], 0,
-                       shortPartitions, false);
-
         const float* midPart = mid.dueSegment (c);
         const float* longPart = longStage.dueSegment (c);
         for (uint32_t n = 0; n < spatialBlock; ++n)
             longSegment[c][n] = midPart[n] + longPart[n];
 
-        shortFft.inverse (y.re, y.im);
-        shortFft.untwistSecondHalf (y.re, y.im, tailOut[c]);
+        shortFft.inverseSecondHalf (y[c].re, y[c].im, tailOut[c]);
         for (uint32_t n = 0; n < spatialBlock; ++n)
             tailOut[c][n] += longSegment[c][n];
     }

@@ -167,6 +167,27 @@ TYPED_TEST (FoldedFftTest, SplitFormIsBitIdenticalToWholeTransform)
     EXPECT_EQ (0, std::memcmp (im.data(), splitIm.data(), n * sizeof (float)));
 }
 
+// The frame's transform and the overlap-save output each run as one entry (at 32 points in
+// registers from end to end); they must give the bits of their steps taken one by one.
+TYPED_TEST (FoldedFftTest, WholeFrameEntriesAreBitIdenticalToTheirSteps)
+{
+    constexpr uint32_t n = TestFixture::size;
+    const auto frame = randomSignal (2 * n, 41 + n);
+    std::vector<float> re (n), im (n), stepRe (n), stepIm (n);
+
+    this->fft->transformFrame (frame.data(), re.data(), im.data());
+    this->fft->foldAndTwist (frame.data(), stepRe.data(), stepIm.data());
+    this->fft->forward (stepRe.data(), stepIm.data());
+    EXPECT_EQ (0, std::memcmp (re.data(), stepRe.data(), n * sizeof (float)));
+    EXPECT_EQ (0, std::memcmp (im.data(), stepIm.data(), n * sizeof (float)));
+
+    std::vector<float> out (n), stepOut (n);
+    this->fft->inverseSecondHalf (re.data(), im.data(), out.data());
+    this->fft->inverse (stepRe.data(), stepIm.data());
+    this->fft->untwistSecondHalf (stepRe.data(), stepIm.data(), stepOut.data());
+    EXPECT_EQ (0, std::memcmp (out.data(), stepOut.data(), n * sizeof (float)));
+}
+
 // Two 2n-sample frames multiplied through fold, twist and the transform give their
 // 2n-point negacyclic convolution; the second half is what overlap-save keeps.
 TYPED_TEST (FoldedFftTest, ProductOfFoldedSpectraIsNegacyclicConvolution)
