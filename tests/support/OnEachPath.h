@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+namespace torvell
+{
+
+// A set as GoogleTest prints a parameter, in test names and messages: by its name.
+inline void PrintTo (InstructionSet set, std::ostream* out) { *out << nameOf (set); }
+
+} // namespace torvell
 
 namespace torvell::test
 {
