@@ -7,6 +7,9 @@
 #if TORVELL_VECTORS_SSE
 #include <emmintrin.h>
 #endif
+#if TORVELL_VECTORS_SSE && defined(__AVX__)
+#include <immintrin.h>
+#endif
 
 namespace torvell
 {
@@ -35,12 +38,19 @@ TORVELL_FORCE_INLINE inline Float4 smallerOf (Float4 a, float b) { return smalle
 TORVELL_FORCE_INLINE inline Float4 largerOf (float a, Float4 b) { return largerOf (Float4 {} + a, b); }
 TORVELL_FORCE_INLINE inline Float4 clampTo (Float4 v, float lo, float hi) { return clampTo (v, Float4 {} + lo, Float4 {} + hi); }
 
-// Eight lanes: the compiler makes each a min or a max where it can, else a compare and a blend;
-// either way a lane gives the float form's bits.
+// Eight lanes, instantiated only where AVX is compiled in: the processor's min and max, as for four
+// lanes (left to itself the compiler makes most of them a compare and a blend, two operations).
+#if TORVELL_VECTORS_SSE && defined(__AVX__)
+template <class F>
+TORVELL_FORCE_INLINE inline OnlyFor<F, Float8> smallerOf (F a, F b) { return _mm256_min_ps (a, b); }
+template <class F>
+TORVELL_FORCE_INLINE inline OnlyFor<F, Float8> largerOf (F a, F b) { return _mm256_max_ps (b, a); }
+#else
 template <class F>
 TORVELL_FORCE_INLINE inline OnlyFor<F, Float8> smallerOf (F a, F b) { return a < b ? a : b; }
 template <class F>
 TORVELL_FORCE_INLINE inline OnlyFor<F, Float8> largerOf (F a, F b) { return a < b ? b : a; }
+#endif
 template <class F>
 TORVELL_FORCE_INLINE inline OnlyFor<F, Float8> clampTo (F v, F lo, F hi) { return largerOf (smallerOf (hi, v), lo); }
 template <class F>
