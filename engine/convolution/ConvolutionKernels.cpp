@@ -185,21 +185,15 @@ TORVELL_KERNEL_ENTRY void inverse (uint32_t n, const float* twRe, const float* t
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE { inverseAt (size, twRe, twIm, re, im); });
 }
 
-// The 32-point transform stays in registers where they hold eight floats (the short stages'
-// size); every other size and instruction set goes pass by pass. V is the kernel's WideLanes.
-template <typename V>
-TORVELL_FORCE_INLINE inline bool inRegisters (uint32_t n)
-{
-    return std::is_same_v<V, Float8> && n == 32;
-}
-
+// The 32-point transform (the short stages' size) stays in registers where they hold eight
+// floats; every other size and instruction set goes pass by pass. V is the kernel's WideLanes.
 template <typename V>
 TORVELL_FORCE_INLINE inline void transformFrameWith (uint32_t n, const float* twistCos, const float* twistSin,
                                                      const float* twRe, const float* twIm, const float* frame,
                                                      float* re, float* im)
 {
     if constexpr (std::is_same_v<V, Float8>)
-        if (inRegisters<V> (n))
+        if (n == 32)
             return transformFrame32<V> (twistCos, twistSin, twRe, twIm, frame, re, im);
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
         foldAndTwistAt (size, twistCos, twistSin, frame, re, im);
@@ -213,7 +207,7 @@ TORVELL_FORCE_INLINE inline void inverseSecondHalfWith (uint32_t n, const float*
                                                         float* out)
 {
     if constexpr (std::is_same_v<V, Float8>)
-        if (inRegisters<V> (n))
+        if (n == 32)
             return inverseSecondHalf32<V> (twistCos, twistSin, twRe, twIm, re, im, out);
     atConstantSize (n, [&] (uint32_t size) TORVELL_FORCE_INLINE {
         inverseAt (size, twRe, twIm, re, im);
@@ -233,9 +227,8 @@ TORVELL_KERNEL_ENTRY void inverseSecondHalf (uint32_t n, const float* twistCos, 
     inverseSecondHalfWith<WideLanes> (n, twistCos, twistSin, twRe, twIm, re, im, out);
 }
 
-// The products' bins go in chunks whose sums stay in registers over all the partitions.
-
-// One register's worth of bins from k of one partition's product, added to the sums r and i.
+// The products go in chunks of bins whose sums stay in registers over all the partitions. One
+// register's worth of bins from k of one partition's product, added to the sums r and i.
 template <typename V>
 TORVELL_FORCE_INLINE inline void addProduct (V& r, V& i, const float* x, const float* h, uint32_t bins, uint32_t k)
 {

@@ -8,10 +8,6 @@
 namespace torvell
 {
 
-// acc = (acc if accumulate, else 0) + sum over p = first .. last - 1 of
-// ring[(newest - p) mod ringSize] x h[p], bin by bin over the bins [firstBin, endBin) (all of
-// them by default): the products of a partitioned convolution, newest input spectrum with the
-// first partition. At most 16 partitions per call (the stages have up to 11).
 // The partitions' input spectra, newest first from partition `first`: at most `most` of them.
 template <uint32_t B>
 uint32_t ringInputs (const ComplexSpectrum<B>* ring, uint64_t ringSize, uint64_t newest, uint32_t first, uint32_t last,
@@ -23,6 +19,10 @@ uint32_t ringInputs (const ComplexSpectrum<B>* ring, uint64_t ringSize, uint64_t
     return count;
 }
 
+// acc = (acc if accumulate, else 0) + sum over p = first .. last - 1 of
+// ring[(newest - p) mod ringSize] x h[p], bin by bin over the bins [firstBin, endBin) (all of
+// them by default): the products of a partitioned convolution, newest input spectrum with the
+// first partition. At most 16 partitions per call (the stages have up to 11).
 template <uint32_t B>
 void sumPartitions (const ConvolutionKernels& kernels, ComplexSpectrum<B>& acc, const ComplexSpectrum<B>* ring,
                     uint64_t ringSize, uint64_t newest, const ComplexSpectrum<B>* h, uint32_t first, uint32_t last,
