@@ -3,8 +3,6 @@
 #include "isa/LaneSelects.h"
 #include "isa/LaneShuffles.h"
 
-#include <cstring>
-
 namespace torvell
 {
 
@@ -55,22 +53,28 @@ TORVELL_FORCE_INLINE inline Float4 readRow (const float (*rows)[2], Int4 i, Floa
     return readRow (RowsInLanes { { rows, rows, rows, rows } }, i, f);
 }
 
-// One table read in each of eight lanes. Each row is read whole, two rows to a four-lane half,
-// lanes 0 and 1 beside 4 and 5, and 2 and 3 beside 6 and 7, so that one eight-lane shuffle of the
-// two makes the value column and one the step column.
+// One table read in each of eight lanes. Each row is read whole, as the 8 bytes of one double, two
+// rows to a four-lane half, lanes 0 and 1 beside 4 and 5, and 2 and 3 beside 6 and 7, so that one
+// eight-lane shuffle of the two makes the value column and one the step column. Moved as doubles,
+// each pair of rows becomes one load and one load into the upper half of a register, with no
+// regrouping of its own; only data moves, so the floats' bits pass unchanged.
 template <class I, class F>
 TORVELL_FORCE_INLINE inline OnlyFor<F, Float8> readRow (const float (*rows)[2], I i, F f)
 {
-    const auto two = [rows, &i] (int a, int b) TORVELL_FORCE_INLINE
+    using RowBits = double __attribute__ ((may_alias));
+    using FourRows = double __attribute__ ((vector_size (32)));
+    const auto row = [rows, &i] (int lane) TORVELL_FORCE_INLINE
     {
-        Float2 first;
-        Float2 second;
-        std::memcpy (&first, rows[static_cast<unsigned> (i[a])], sizeof first);
-        std::memcpy (&second, rows[static_cast<unsigned> (i[b])], sizeof second);
-        return Float4 (__builtin_shufflevector (first, second, 0, 1, 2, 3));
+        return *reinterpret_cast<const RowBits*> (rows[static_cast<unsigned> (i[lane])]);
     };
-    const F front = joined (two (0, 1), two (4, 5));
-    const F back = joined (two (2, 3), two (6, 7));
+    const auto four = [&row] (int a, int b, int c, int d) TORVELL_FORCE_INLINE
+    {
+        const Double2 low { row (a), row (b) };
+        const Double2 high { row (c), row (d) };
+        return reinterpret_cast<F> (FourRows { low[0], low[1], high[0], high[1] });
+    };
+    const F front = four (0, 1, 4, 5);
+    const F back = four (2, 3, 6, 7);
     const F value = __builtin_shufflevector (front, back, 0, 2, 8, 10, 4, 6, 12, 14);
     const F step = __builtin_shufflevector (front, back, 1, 3, 9, 11, 5, 7, 13, 15);
     return value + f * step;

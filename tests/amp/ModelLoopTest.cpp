@@ -44,7 +44,7 @@ void stepEachChannelAlone (AmpModel& left, AmpModel& right, const float* xL, con
 
 // The engine's model loop steps the two channels' couplings side by side in lanes and its output
 // stage in passes. Through the same stage, fed runs of every length with drive and age ramps
-// moving, the stereo-drive flag flipping, a mode fade and non-finite bursts on one channel, it must
+// moving (both channels' ages together, and later one alone), the stereo-drive flag flipping, a mode fade and non-finite bursts on one channel, it must
 // give what the channels stepped alone give: bit for bit on the baseline path, where the arithmetic
 // is the same, and close where the loop fuses multiply-adds and the steps alone do not.
 TEST (ModelLoop, GivesWhatEachChannelSteppedAloneGives)
@@ -82,6 +82,9 @@ TEST (ModelLoop, GivesWhatEachChannelSteppedAloneGives)
                 amp.ageL.retarget (0.1f);
                 amp.ageR.retarget (0.6f);
             }
+            // Later one channel's age moves while the other's is held.
+            if (start <= 2200 && 2200 < start + count)
+                amp.ageR.retarget (0.9f);
             bool flags[64];
             for (uint32_t k = 0; k < count; ++k)
                 flags[k] = stereoDrive[start + k];
