@@ -16,8 +16,8 @@ namespace
 {
 
 // The baseline build runs the output stage's lane work four lanes wide, one channel at a time, and
-// the AVX2 build eight lanes wide, both channels at once.
-constexpr bool wide = kernelSet == InstructionSet::avx2Fma;
+// the AVX2 and AVX-512 builds eight lanes wide, both channels at once.
+constexpr bool wide = kernelSetHasAvx2;
 using Lanes = std::conditional_t<wide, Float8, Float4>;
 
 // The crossover's age-scaled slope and its reciprocal, as the power stage's lanes take them: eight
