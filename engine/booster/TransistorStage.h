@@ -6,6 +6,8 @@
 #include "booster/TransistorState.h"
 #include "oversampling/Oversampler4x.h"
 
+#include <cstdint>
+
 namespace torvell
 {
 
@@ -14,8 +16,14 @@ namespace torvell
 // The signal state is the base; the coefficients below are the same for both channels.
 struct TransistorStage : TransistorState<double>
 {
-    // One row more than the table, a copy of the last, so a read at the top row needs no branch.
-    double couplingCoef[2][InputResistanceTable::size + 1] = {};
+    // The coupling coefficient as a line in the biased position per cell (see couplingAt): cell 0
+    // holds the first row flat, cells 1 .. size - 1 the table's cells, cell size the last row flat.
+    struct CouplingCell
+    {
+        double base;
+        double slope;
+    };
+    CouplingCell couplingCells[2][InputResistanceTable::size + 1] = {};
     double outputCoef[2] = {};
     double shelfPole[2] = {};
     double shelfLowGain[2] = {}; // 1 - shelfPole
@@ -51,6 +59,11 @@ struct TransistorStage : TransistorState<double>
     // Positions per volt on the coupling table, which spans -span .. +span.
     static constexpr double couplingRowsPerVolt =
         (InputResistanceTable::size - 1) / (2.0 * InputResistanceTable::span);
+    // The position on the coupling table is carried biased by 1.5 * 2^8, where a double's last bit
+    // is 2^-44: its bits less the bias's are then the position in units of 2^-44, whose top bits
+    // are the row (to +-128 rows; past that the bits still order as the values do).
+    static constexpr double couplingBias = 384.0;
+    static constexpr int couplingFractionBits = 44;
 
     // Collector current through 6800 ohm from 9 V plus the base current, across the 2200 ohm emitter resistor.
     static double emitterVoltageFor (double collector, double base)
@@ -72,7 +85,7 @@ struct TransistorStage : TransistorState<double>
     {
         // Input coupling: the capacitor charges through the base network's resistance, which
         // depends on the voltage across it.
-        const V k = couplingAt (couplingCoef[v], s.xPrev - s.vCap);
+        const V k = couplingAt (couplingCells[v], s.xPrev, s.vCap);
         s.vCap += k * (u - s.vCap);
         s.vIn = u - s.vCap;
         s.xPrev = u;
@@ -102,17 +115,34 @@ struct TransistorStage : TransistorState<double>
 private:
     static constexpr double emitterFeedback = 1.6916666666666669;
 
-    // Coupling coefficient for the voltage a across the input capacitor, clamped to the table's
-    // span by min and max rather than branches (the padded top row makes row + 1 safe; NaN
-    // reads the first row).
+    // Coupling coefficient for the voltage x - c across the input capacitor. The position is one
+    // multiply-add on the capacitor's voltage, and the coefficient one more on the position: the
+    // row is found and clamped on the position's bits by integer instructions, which leave the
+    // floating-point units to the rest of the step (a NaN position reads an end row).
     template <class V>
-    static V couplingAt (const double* rows, V a)
+    static V couplingAt (const CouplingCell* cells, V x, V c)
     {
-        constexpr double last = InputResistanceTable::size - 1;
-        const V p = atMost (atLeast ((a + InputResistanceTable::span) * couplingRowsPerVolt, 0.0), last);
-        const auto i = truncated (p);
-        const V low = rowAt (rows, i);
-        return low + (p - asDouble (i)) * (rowAt (rows + 1, i) - low);
+        const V biasedInput = x * couplingRowsPerVolt + (InputResistanceTable::span * couplingRowsPerVolt + couplingBias);
+        const V t = biasedInput - c * couplingRowsPerVolt;
+        if constexpr (std::is_same_v<V, double>)
+        {
+            const CouplingCell& cell = cells[couplingCellOf (t)];
+            return cell.base + t * cell.slope;
+        }
+        else
+        {
+            const CouplingCell& left = cells[couplingCellOf (t[0])];
+            const CouplingCell& right = cells[couplingCellOf (t[1])];
+            return pairOf (left.base, right.base) + t * pairOf (left.slope, right.slope);
+        }
+    }
+
+    static int64_t couplingCellOf (double t)
+    {
+        constexpr int64_t biasBits = __builtin_bit_cast (int64_t, couplingBias);
+        const int64_t row = (__builtin_bit_cast (int64_t, t) - biasBits) >> couplingFractionBits;
+        const int64_t cell = row + 1;
+        return cell < 0 ? 0 : (cell > InputResistanceTable::size ? InputResistanceTable::size : cell);
     }
 };
 
