@@ -35,14 +35,15 @@ void TransistorStage::prepare (double modelRate)
         for (int j = 0; j < InputResistanceTable::size; ++j)
             coef[j] = 1.0 / (InputResistanceTable::rows[j] * couplingCapacitance[v] * fs4 + 1.0);
         // Cell j + 1 runs from row j to row j + 1 against the biased position couplingBias + j + f.
-        CouplingCell* cells = couplingCells[v];
-        cells[0] = { coef[0], 0.0 };
+        couplingBase[v][0] = coef[0];
+        couplingSlope[v][0] = 0.0;
         for (int j = 0; j + 1 < InputResistanceTable::size; ++j)
         {
-            const double slope = coef[j + 1] - coef[j];
-            cells[j + 1] = { coef[j] - (couplingBias + j) * slope, slope };
+            couplingSlope[v][j + 1] = coef[j + 1] - coef[j];
+            couplingBase[v][j + 1] = coef[j] - (couplingBias + j) * couplingSlope[v][j + 1];
         }
-        cells[InputResistanceTable::size] = { coef[InputResistanceTable::size - 1], 0.0 };
+        couplingBase[v][InputResistanceTable::size] = coef[InputResistanceTable::size - 1];
+        couplingSlope[v][InputResistanceTable::size] = 0.0;
         outputCoef[v] = 1.0 / (fs4 * outputTimeConstant[v] + 1.0);
         const double emitterCoef = 1.0 / (fs4 * emitterTimeConstant[v] + 1.0);
         shelfPole[v] = std::exp (-shelfCorner[v] / fs4);

@@ -16,14 +16,12 @@ namespace torvell
 // The signal state is the base; the coefficients below are the same for both channels.
 struct TransistorStage : TransistorState<double>
 {
-    // The coupling coefficient as a line in the biased position per cell (see couplingAt): cell 0
+    // The coupling coefficient as a line in the biased position per cell (see couplingAt), its
+    // value at the position 0 and its slope apart so that a cell's index addresses both: cell 0
     // holds the first row flat, cells 1 .. size - 1 the table's cells, cell size the last row flat.
-    struct CouplingCell
-    {
-        double base;
-        double slope;
-    };
-    CouplingCell couplingCells[2][InputResistanceTable::size + 1] = {};
+    static constexpr int couplingCells = InputResistanceTable::size + 1;
+    double couplingBase[2][couplingCells] = {};
+    double couplingSlope[2][couplingCells] = {};
     double outputCoef[2] = {};
     double shelfPole[2] = {};
     double shelfLowGain[2] = {}; // 1 - shelfPole
@@ -85,7 +83,7 @@ struct TransistorStage : TransistorState<double>
     {
         // Input coupling: the capacitor charges through the base network's resistance, which
         // depends on the voltage across it.
-        const V k = couplingAt (couplingCells[v], s.xPrev, s.vCap);
+        const V k = couplingAt (couplingBase[v], couplingSlope[v], s.xPrev, s.vCap);
         s.vCap += k * (u - s.vCap);
         s.vIn = u - s.vCap;
         s.xPrev = u;
@@ -120,28 +118,29 @@ private:
     // row is found and clamped on the position's bits by integer instructions, which leave the
     // floating-point units to the rest of the step (a NaN position reads an end row).
     template <class V>
-    static V couplingAt (const CouplingCell* cells, V x, V c)
+    static V couplingAt (const double* base, const double* slope, V x, V c)
     {
         const V biasedInput = x * couplingRowsPerVolt + (InputResistanceTable::span * couplingRowsPerVolt + couplingBias);
         const V t = biasedInput - c * couplingRowsPerVolt;
         if constexpr (std::is_same_v<V, double>)
         {
-            const CouplingCell& cell = cells[couplingCellOf (t)];
-            return cell.base + t * cell.slope;
+            const int64_t i = couplingCellOf (t);
+            return base[i] + t * slope[i];
         }
         else
         {
-            const CouplingCell& left = cells[couplingCellOf (t[0])];
-            const CouplingCell& right = cells[couplingCellOf (t[1])];
-            return pairOf (left.base, right.base) + t * pairOf (left.slope, right.slope);
+            const int64_t l = couplingCellOf (t[0]);
+            const int64_t r = couplingCellOf (t[1]);
+            return pairOf (base[l], base[r]) + t * pairOf (slope[l], slope[r]);
         }
     }
 
+    // The bias's bits are zero below the row's, so the row is the bits' shifted difference, taken
+    // after the shift where it cannot overflow; a negative position's bits give a negative row.
     static int64_t couplingCellOf (double t)
     {
-        constexpr int64_t biasBits = __builtin_bit_cast (int64_t, couplingBias);
-        const int64_t row = (__builtin_bit_cast (int64_t, t) - biasBits) >> couplingFractionBits;
-        const int64_t cell = row + 1;
+        constexpr int64_t biasRow = __builtin_bit_cast (int64_t, couplingBias) >> couplingFractionBits;
+        const int64_t cell = (__builtin_bit_cast (int64_t, t) >> couplingFractionBits) - (biasRow - 1);
         return cell < 0 ? 0 : (cell > InputResistanceTable::size ? InputResistanceTable::size : cell);
     }
 };
