@@ -31,9 +31,19 @@ void TransistorStage::prepare (double modelRate)
     shelfCells = CollectorFromShelf::cells();
     for (int v = 0; v < 2; ++v)
     {
+        double coef[InputResistanceTable::size];
         for (int j = 0; j < InputResistanceTable::size; ++j)
-            couplingCoef[v][j] = 1.0 / (InputResistanceTable::rows[j] * couplingCapacitance[v] * fs4 + 1.0);
-        couplingCoef[v][InputResistanceTable::size] = couplingCoef[v][InputResistanceTable::size - 1];
+            coef[j] = 1.0 / (InputResistanceTable::rows[j] * couplingCapacitance[v] * fs4 + 1.0);
+        // Cell j + 1 runs from row j to row j + 1 against the biased position couplingBias + j + f.
+        couplingBase[v][0] = coef[0];
+        couplingSlope[v][0] = 0.0;
+        for (int j = 0; j + 1 < InputResistanceTable::size; ++j)
+        {
+            couplingSlope[v][j + 1] = coef[j + 1] - coef[j];
+            couplingBase[v][j + 1] = coef[j] - (couplingBias + j) * couplingSlope[v][j + 1];
+        }
+        couplingBase[v][InputResistanceTable::size] = coef[InputResistanceTable::size - 1];
+        couplingSlope[v][InputResistanceTable::size] = 0.0;
         outputCoef[v] = 1.0 / (fs4 * outputTimeConstant[v] + 1.0);
         const double emitterCoef = 1.0 / (fs4 * emitterTimeConstant[v] + 1.0);
         shelfPole[v] = std::exp (-shelfCorner[v] / fs4);

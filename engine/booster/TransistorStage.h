@@ -6,6 +6,8 @@
 #include "booster/TransistorState.h"
 #include "oversampling/Oversampler4x.h"
 
+#include <cstdint>
+
 namespace torvell
 {
 
@@ -14,8 +16,12 @@ namespace torvell
 // The signal state is the base; the coefficients below are the same for both channels.
 struct TransistorStage : TransistorState<double>
 {
-    // One row more than the table, a copy of the last, so a read at the top row needs no branch.
-    double couplingCoef[2][InputResistanceTable::size + 1] = {};
+    // The coupling coefficient as a line in the biased position per cell (see couplingAt), its
+    // value at the position 0 and its slope apart so that a cell's index addresses both: cell 0
+    // holds the first row flat, cells 1 .. size - 1 the table's cells, cell size the last row flat.
+    static constexpr int couplingCells = InputResistanceTable::size + 1;
+    double couplingBase[2][couplingCells] = {};
+    double couplingSlope[2][couplingCells] = {};
     double outputCoef[2] = {};
     double shelfPole[2] = {};
     double shelfLowGain[2] = {}; // 1 - shelfPole
@@ -51,6 +57,11 @@ struct TransistorStage : TransistorState<double>
     // Positions per volt on the coupling table, which spans -span .. +span.
     static constexpr double couplingRowsPerVolt =
         (InputResistanceTable::size - 1) / (2.0 * InputResistanceTable::span);
+    // The position on the coupling table is carried biased by 1.5 * 2^8, where a double's last bit
+    // is 2^-44: its bits less the bias's are then the position in units of 2^-44, whose top bits
+    // are the row (to +-128 rows; past that the bits still order as the values do).
+    static constexpr double couplingBias = 384.0;
+    static constexpr int couplingFractionBits = 44;
 
     // Collector current through 6800 ohm from 9 V plus the base current, across the 2200 ohm emitter resistor.
     static double emitterVoltageFor (double collector, double base)
@@ -72,7 +83,7 @@ struct TransistorStage : TransistorState<double>
     {
         // Input coupling: the capacitor charges through the base network's resistance, which
         // depends on the voltage across it.
-        const V k = couplingAt (couplingCoef[v], s.xPrev - s.vCap);
+        const V k = couplingAt (couplingBase[v], couplingSlope[v], s.xPrev, s.vCap);
         s.vCap += k * (u - s.vCap);
         s.vIn = u - s.vCap;
         s.xPrev = u;
@@ -102,17 +113,35 @@ struct TransistorStage : TransistorState<double>
 private:
     static constexpr double emitterFeedback = 1.6916666666666669;
 
-    // Coupling coefficient for the voltage a across the input capacitor, clamped to the table's
-    // span by min and max rather than branches (the padded top row makes row + 1 safe; NaN
-    // reads the first row).
+    // Coupling coefficient for the voltage x - c across the input capacitor. The position is one
+    // multiply-add on the capacitor's voltage, and the coefficient one more on the position: the
+    // row is found and clamped on the position's bits by integer instructions, which leave the
+    // floating-point units to the rest of the step (a NaN position reads an end row).
     template <class V>
-    static V couplingAt (const double* rows, V a)
+    static V couplingAt (const double* base, const double* slope, V x, V c)
     {
-        constexpr double last = InputResistanceTable::size - 1;
-        const V p = atMost (atLeast ((a + InputResistanceTable::span) * couplingRowsPerVolt, 0.0), last);
-        const auto i = truncated (p);
-        const V low = rowAt (rows, i);
-        return low + (p - asDouble (i)) * (rowAt (rows + 1, i) - low);
+        const V biasedInput = x * couplingRowsPerVolt + (InputResistanceTable::span * couplingRowsPerVolt + couplingBias);
+        const V t = biasedInput - c * couplingRowsPerVolt;
+        if constexpr (std::is_same_v<V, double>)
+        {
+            const int64_t i = couplingCellOf (t);
+            return base[i] + t * slope[i];
+        }
+        else
+        {
+            const int64_t l = couplingCellOf (t[0]);
+            const int64_t r = couplingCellOf (t[1]);
+            return pairOf (base[l], base[r]) + t * pairOf (slope[l], slope[r]);
+        }
+    }
+
+    // The bias's bits are zero below the row's, so the row is the bits' shifted difference, taken
+    // after the shift where it cannot overflow; a negative position's bits give a negative row.
+    static int64_t couplingCellOf (double t)
+    {
+        constexpr int64_t biasRow = __builtin_bit_cast (int64_t, couplingBias) >> couplingFractionBits;
+        const int64_t cell = (__builtin_bit_cast (int64_t, t) >> couplingFractionBits) - (biasRow - 1);
+        return cell < 0 ? 0 : (cell > InputResistanceTable::size ? InputResistanceTable::size : cell);
     }
 };
 

@@ -115,13 +115,14 @@ TEST (TransistorStage, RestingPointFigures)
 }
 
 // Quiet, moderate and hard-driven signals at two model rates, with the voicing switched mid-way
-// as the engine does on a mode change.
+// as the engine does on a mode change. The loudest swings the input capacitor's voltage tens of
+// volts past both ends of its table, where each end's coefficient must hold.
 TEST (TransistorStage, MatchesReferenceModel)
 {
     const double pi = 3.14159265358979323846;
     for (double rate : { 4.0 * 44100.0, 4.0 * 96000.0 })
     {
-        for (double amplitude : { 0.001, 0.1, 0.6, 3.0 })
+        for (double amplitude : { 0.001, 0.1, 0.6, 3.0, 40.0 })
         {
             auto model = std::make_unique<TransistorStage>();
             model->prepare (rate);
